@@ -1,0 +1,67 @@
+# One way to set up every target of this project: the same standard, warnings, sanitizers and
+# path mapping for the libraries, the tests and the tools alike.
+
+include(GenerateExportHeader)
+
+set(MARKORA_SANITIZERS "" CACHE STRING
+  "Sanitizers for markora's own targets, as a list for -fsanitize= (e.g. address;undefined)")
+
+# Compile options shared by every target that is markora's own code.
+function(markora_configure_target target)
+  target_compile_features(${target} PRIVATE cxx_std_17)
+  set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
+
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE
+      -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+      -Wconversion -Wsign-conversion -Wformat=2 -Wimplicit-fallthrough)
+    if(MARKORA_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    # __FILE__ reaches the diagnostic log, and debug information names sources: both carry
+    # paths relative to the source tree, never those of the building machine.
+    target_compile_options(${target} PRIVATE
+      "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+  elseif(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /permissive-)
+    if(MARKORA_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
+  endif()
+
+  if(MARKORA_SANITIZERS)
+    list(JOIN MARKORA_SANITIZERS "," sanitizers)
+    target_compile_options(${target} PRIVATE
+      "-fsanitize=${sanitizers}" -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE "-fsanitize=${sanitizers}")
+  endif()
+endfunction()
+
+# A shared library of this project: alias markora::<name>, hidden symbols with an export macro
+# in <include_dir>/<name>_export.h, headers from include_dir in the build and the install.
+function(markora_add_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INCLUDE_DIR;EXPORT_MACRO" "SOURCES")
+  add_library(${name} SHARED ${arg_SOURCES})
+  add_library(markora::${name} ALIAS ${name})
+  markora_configure_target(${name})
+
+  set(generated_include "${CMAKE_CURRENT_BINARY_DIR}/include")
+  generate_export_header(${name}
+    EXPORT_MACRO_NAME ${arg_EXPORT_MACRO}
+    EXPORT_FILE_NAME "${generated_include}/${name}/${name}_export.h")
+
+  target_include_directories(${name} PUBLIC
+    "$<BUILD_INTERFACE:${arg_INCLUDE_DIR}>"
+    "$<BUILD_INTERFACE:${generated_include}>"
+    "$<INSTALL_INTERFACE:include>")
+  target_compile_features(${name} PUBLIC cxx_std_17)
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+  if(WIN32)
+    # Windows programs load markora.dll, not libmarkora.dll.
+    set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  endif()
+endfunction()

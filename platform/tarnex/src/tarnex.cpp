@@ -1,0 +1,167 @@
+#include <tarnex/tarnex.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace velt::proglibs::tarnex {
+namespace {
+
+// Little-endian fixed-width fields, independent of the host's byte order.
+template <typename Unsigned>
+void storeLittleEndian(Unsigned value, unsigned char* out) {
+  for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
+    out[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
+}
+
+template <typename Unsigned>
+Unsigned loadLittleEndian(const unsigned char* in) {
+  Unsigned value = 0;
+  for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
+    value = static_cast<Unsigned>(value | static_cast<Unsigned>(in[i]) << (8 * i));
+  }
+  return value;
+}
+
+std::string shortReadMessage(const char* operation, std::size_t wanted, std::size_t left) {
+  return std::string(operation) + ": wanted " + std::to_string(wanted) + " bytes, " +
+         std::to_string(left) + " left";
+}
+
+// The wire size of a string, refused when it cannot be stated as an int (nor its length in
+// the 4-byte prefix).
+int stringWireSize(const std::string& value, const char* operation) {
+  constexpr std::size_t prefix = sizeof(std::uint32_t);
+  if (value.size() > static_cast<std::size_t>(INT_MAX) - prefix) {
+    throw StreamError(std::string(operation) + ": a string of " + std::to_string(value.size()) +
+                      " bytes exceeds the largest wire size, " + std::to_string(INT_MAX) +
+                      " bytes with its prefix");
+  }
+  return static_cast<int>(prefix + value.size());
+}
+
+}  // namespace
+
+StreamError::~StreamError() = default;
+
+// ---- ByteStream ----
+
+ByteStream::ByteStream() = default;
+
+ByteStream::ByteStream(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+
+void ByteStream::Write(const void* data, unsigned int count) {
+  if (count == 0) {
+    return;
+  }
+  if (data == nullptr) {
+    throw StreamError("ByteStream::Write: " + std::to_string(count) +
+                      " bytes from a null address");
+  }
+  const auto* first = static_cast<const unsigned char*>(data);
+  bytes_.insert(bytes_.end(), first, first + count);
+}
+
+unsigned char* ByteStream::Read(unsigned int count) {
+  const std::size_t left = Remaining();
+  if (count > left) {
+    throw StreamError(shortReadMessage("ByteStream::Read", count, left));
+  }
+  unsigned char* data = bytes_.data() + position_;
+  position_ += count;
+  return data;
+}
+
+const std::vector<unsigned char>& ByteStream::Bytes() const { return bytes_; }
+
+std::size_t ByteStream::Remaining() const { return bytes_.size() - position_; }
+
+void ByteStream::Reserve(std::size_t count) { bytes_.reserve(count); }
+
+void ByteStream::Clear() {
+  bytes_.clear();
+  position_ = 0;
+}
+
+// ---- IntMarshaller ----
+
+int IntMarshaller::SizeOf(int) { return sizeof(std::uint32_t); }
+
+void IntMarshaller::Encode(std::shared_ptr<ByteStream> stream, int value,
+                           std::shared_ptr<ConnectionHandler>) {
+  unsigned char bytes[sizeof(std::uint32_t)];
+  storeLittleEndian(static_cast<std::uint32_t>(value), bytes);
+  stream->Write(bytes, sizeof bytes);
+}
+
+int IntMarshaller::Decode(std::shared_ptr<ByteStream> stream,
+                          std::shared_ptr<ConnectionHandler>) {
+  const auto bits = loadLittleEndian<std::uint32_t>(stream->Read(sizeof(std::uint32_t)));
+  std::int32_t value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// ---- DoubleMarshaller ----
+
+int DoubleMarshaller::SizeOf(double) { return sizeof(std::uint64_t); }
+
+void DoubleMarshaller::Encode(std::shared_ptr<ByteStream> stream, double value,
+                              std::shared_ptr<ConnectionHandler>) {
+  static_assert(sizeof(double) == sizeof(std::uint64_t), "double must be IEEE 754 binary64");
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  unsigned char bytes[sizeof bits];
+  storeLittleEndian(bits, bytes);
+  stream->Write(bytes, sizeof bytes);
+}
+
+double DoubleMarshaller::Decode(std::shared_ptr<ByteStream> stream,
+                                std::shared_ptr<ConnectionHandler>) {
+  const auto bits = loadLittleEndian<std::uint64_t>(stream->Read(sizeof(std::uint64_t)));
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// ---- StringMarshaller ----
+
+int StringMarshaller::SizeOf(std::string value) {
+  return stringWireSize(value, "StringMarshaller::SizeOf");
+}
+
+void StringMarshaller::Encode(std::shared_ptr<ByteStream> stream, std::string value,
+                              std::shared_ptr<ConnectionHandler>) {
+  stringWireSize(value, "StringMarshaller::Encode");
+  unsigned char prefix[sizeof(std::uint32_t)];
+  storeLittleEndian(static_cast<std::uint32_t>(value.size()), prefix);
+  stream->Write(prefix, sizeof prefix);
+  stream->Write(value.data(), static_cast<unsigned int>(value.size()));
+}
+
+std::string StringMarshaller::Decode(std::shared_ptr<ByteStream> stream,
+                                     std::shared_ptr<ConnectionHandler>) {
+  // Everything is checked before anything is consumed or allocated, so a damaged prefix costs
+  // an exception, not a huge allocation.
+  constexpr std::size_t prefix = sizeof(std::uint32_t);
+  const std::size_t left = stream->Remaining();
+  if (left < prefix) {
+    throw StreamError(
+        shortReadMessage("StringMarshaller::Decode: length prefix", prefix, left));
+  }
+  const unsigned char* next = stream->Bytes().data() + (stream->Bytes().size() - left);
+  const auto length = loadLittleEndian<std::uint32_t>(next);
+  if (length > left - prefix) {
+    throw StreamError("StringMarshaller::Decode: length prefix says " +
+                      std::to_string(length) + " bytes, " + std::to_string(left - prefix) +
+                      " left after it");
+  }
+  std::string value(reinterpret_cast<const char*>(next + prefix), length);
+  stream->Read(prefix);
+  stream->Read(length);
+  return value;
+}
+
+}  // namespace velt::proglibs::tarnex

@@ -1,0 +1,209 @@
+// The marshallers of the interface's types, and the brokers object they pass along.
+//
+// Each record's SizeOf, Encode and Decode read as three flat sequences in the same field
+// order. Every nested call gets copies of the pointers this call was given.
+
+#include <markora/interface_brokers.h>
+#include <markora/marshallers.h>
+
+#include <tarnex/tarnex.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+namespace velt::iface::markora {
+
+using velt::proglibs::tarnex::DoubleMarshaller;
+using velt::proglibs::tarnex::IntMarshaller;
+using velt::proglibs::tarnex::StringMarshaller;
+
+namespace {
+
+constexpr int kEnumWireSize = 4;
+
+// The 32-bit value, least significant byte first, written and read byte by byte so the wire
+// form is the same on every host.
+template <typename E>
+void encodeEnum(ByteStream& stream, E value) {
+  const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+  const unsigned char bytes[kEnumWireSize] = {
+      static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+      static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+  stream.Write(bytes, kEnumWireSize);
+}
+
+template <typename E>
+E decodeEnum(ByteStream& stream) {
+  const unsigned char* bytes = stream.Read(kEnumWireSize);
+  const std::uint32_t bits = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                             std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+  std::int32_t value;
+  std::memcpy(&value, &bits, sizeof value);  // two's complement: FF FF FF FF is -1
+  return static_cast<E>(value);
+}
+
+// A presence byte goes to the stream directly, not through a marshaller of the runtime.
+bool encodePresence(ByteStream& stream, bool present) {
+  const unsigned char byte = present ? 0x01 : 0x00;
+  stream.Write(&byte, 1);
+  return byte != 0x00;
+}
+
+// Any byte but 00 means present.
+bool decodePresence(ByteStream& stream) { return *stream.Read(1) != 0x00; }
+
+// The sum of a record's field sizes. Strings of gigabytes could take it past int, where a
+// plain sum would wrap; such a total is refused instead.
+int totalSize(const char* operation, std::initializer_list<int> sizes) {
+  long long total = 0;
+  for (const int size : sizes) {
+    total += size;
+  }
+  if (total > INT_MAX) {
+    throw std::length_error(std::string(operation) + ": the wire form takes " +
+                            std::to_string(total) + " bytes, more than the largest size, " +
+                            std::to_string(INT_MAX));
+  }
+  return static_cast<int>(total);
+}
+
+}  // namespace
+
+std::shared_ptr<InterfaceBrokers> MakeInterfaceBrokers() {
+  return std::make_shared<InterfaceBrokers>();
+}
+
+// ---- Enumerations ----
+
+#define MARKORA_DEFINE_ENUM_MARSHALLER(E)                                                  \
+  int E##Marshaller::SizeOf(E) { return kEnumWireSize; }                                  \
+  void E##Marshaller::Encode(std::shared_ptr<ByteStream> stream, E value,                 \
+                             std::shared_ptr<ConnectionHandler>) {                        \
+    encodeEnum(*stream, value);                                                           \
+  }                                                                                       \
+  E E##Marshaller::Decode(std::shared_ptr<ByteStream> stream,                             \
+                          std::shared_ptr<ConnectionHandler>) {                           \
+    return decodeEnum<E>(*stream);                                                        \
+  }
+
+MARKORA_DEFINE_ENUM_MARSHALLER(BitmapColorType)
+MARKORA_DEFINE_ENUM_MARSHALLER(HorizontalAlignment)
+MARKORA_DEFINE_ENUM_MARSHALLER(VerticalAlignment)
+MARKORA_DEFINE_ENUM_MARSHALLER(PageNumberLocation)
+
+// ---- Box ----
+
+int BoxMarshaller::SizeOf(const Box& value) {
+  return DoubleMarshaller::SizeOf(value.getMinX()) + DoubleMarshaller::SizeOf(value.getMinY()) +
+         DoubleMarshaller::SizeOf(value.getMaxX()) + DoubleMarshaller::SizeOf(value.getMaxY());
+}
+
+void BoxMarshaller::Encode(std::shared_ptr<ByteStream> stream, const Box& value,
+                           std::shared_ptr<ConnectionHandler> handler,
+                           std::shared_ptr<InterfaceBrokers>) {
+  DoubleMarshaller::Encode(stream, value.getMinX(), handler);
+  DoubleMarshaller::Encode(stream, value.getMinY(), handler);
+  DoubleMarshaller::Encode(stream, value.getMaxX(), handler);
+  DoubleMarshaller::Encode(stream, value.getMaxY(), handler);
+}
+
+Box BoxMarshaller::Decode(std::shared_ptr<ByteStream> stream,
+                          std::shared_ptr<ConnectionHandler> handler,
+                          std::shared_ptr<InterfaceBrokers>) {
+  Box result;
+  result.setMinX(DoubleMarshaller::Decode(stream, handler));
+  result.setMinY(DoubleMarshaller::Decode(stream, handler));
+  result.setMaxX(DoubleMarshaller::Decode(stream, handler));
+  result.setMaxY(DoubleMarshaller::Decode(stream, handler));
+  return result;
+}
+
+// ---- TextParams ----
+
+int TextParamsMarshaller::SizeOf(const TextParams& value) {
+  return totalSize("TextParamsMarshaller::SizeOf",
+                   {StringMarshaller::SizeOf(value.getText()),
+                    BoxMarshaller::SizeOf(value.getTextBox()),
+                    VerticalAlignmentMarshaller::SizeOf(value.getVerticalAlignment()),
+                    HorizontalAlignmentMarshaller::SizeOf(value.getHorizontalAlignment()),
+                    StringMarshaller::SizeOf(value.getFont()),
+                    IntMarshaller::SizeOf(value.getFontSize())});
+}
+
+void TextParamsMarshaller::Encode(std::shared_ptr<ByteStream> stream, const TextParams& value,
+                                  std::shared_ptr<ConnectionHandler> handler,
+                                  std::shared_ptr<InterfaceBrokers> brokers) {
+  StringMarshaller::Encode(stream, value.getText(), handler);
+  BoxMarshaller::Encode(stream, value.getTextBox(), handler, brokers);
+  VerticalAlignmentMarshaller::Encode(stream, value.getVerticalAlignment(), handler);
+  HorizontalAlignmentMarshaller::Encode(stream, value.getHorizontalAlignment(), handler);
+  StringMarshaller::Encode(stream, value.getFont(), handler);
+  IntMarshaller::Encode(stream, value.getFontSize(), handler);
+}
+
+TextParams TextParamsMarshaller::Decode(std::shared_ptr<ByteStream> stream,
+                                        std::shared_ptr<ConnectionHandler> handler,
+                                        std::shared_ptr<InterfaceBrokers> brokers) {
+  TextParams result;
+  result.setText(StringMarshaller::Decode(stream, handler));
+  result.setTextBox(BoxMarshaller::Decode(stream, handler, brokers));
+  result.setVerticalAlignment(VerticalAlignmentMarshaller::Decode(stream, handler));
+  result.setHorizontalAlignment(HorizontalAlignmentMarshaller::Decode(stream, handler));
+  result.setFont(StringMarshaller::Decode(stream, handler));
+  result.setFontSize(IntMarshaller::Decode(stream, handler));
+  return result;
+}
+
+// ---- PageNumberSettings ----
+
+int PageNumberSettingsMarshaller::SizeOf(const PageNumberSettings& value) {
+  constexpr int presence_bytes = 2;
+  return totalSize("PageNumberSettingsMarshaller::SizeOf",
+                   {IntMarshaller::SizeOf(value.getStartingNumber()),
+                    PageNumberLocationMarshaller::SizeOf(value.getLocation()),
+                    StringMarshaller::SizeOf(value.getPrefix()),
+                    StringMarshaller::SizeOf(value.getSuffix()),
+                    value.hasFont() ? StringMarshaller::SizeOf(value.getFont()) : 0,
+                    value.hasFontSize() ? IntMarshaller::SizeOf(value.getFontSize()) : 0,
+                    presence_bytes});
+}
+
+void PageNumberSettingsMarshaller::Encode(std::shared_ptr<ByteStream> stream,
+                                          const PageNumberSettings& value,
+                                          std::shared_ptr<ConnectionHandler> handler,
+                                          std::shared_ptr<InterfaceBrokers>) {
+  IntMarshaller::Encode(stream, value.getStartingNumber(), handler);
+  PageNumberLocationMarshaller::Encode(stream, value.getLocation(), handler);
+  StringMarshaller::Encode(stream, value.getPrefix(), handler);
+  StringMarshaller::Encode(stream, value.getSuffix(), handler);
+  // The byte written is the one that decides whether the value follows.
+  if (encodePresence(*stream, value.hasFont())) {
+    StringMarshaller::Encode(stream, value.getFont(), handler);
+  }
+  if (encodePresence(*stream, value.hasFontSize())) {
+    IntMarshaller::Encode(stream, value.getFontSize(), handler);
+  }
+}
+
+PageNumberSettings PageNumberSettingsMarshaller::Decode(
+    std::shared_ptr<ByteStream> stream, std::shared_ptr<ConnectionHandler> handler,
+    std::shared_ptr<InterfaceBrokers>) {
+  PageNumberSettings result;
+  result.setStartingNumber(IntMarshaller::Decode(stream, handler));
+  result.setLocation(PageNumberLocationMarshaller::Decode(stream, handler));
+  result.setPrefix(StringMarshaller::Decode(stream, handler));
+  result.setSuffix(StringMarshaller::Decode(stream, handler));
+  if (decodePresence(*stream)) {
+    result.setFont(StringMarshaller::Decode(stream, handler));
+  }
+  if (decodePresence(*stream)) {
+    result.setFontSize(IntMarshaller::Decode(stream, handler));
+  }
+  return result;
+}
+
+}  // namespace velt::iface::markora

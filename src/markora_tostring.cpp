@@ -1,0 +1,192 @@
+// The enumerators' names, their parsing, and the text form of every type.
+
+#include <markora/box.h>
+#include <markora/enumerations.h>
+#include <markora/page_number_settings.h>
+#include <markora/text.h>
+#include <markora/text_params.h>
+
+#include "fatal_report.h"
+
+#include <cstddef>
+#include <iterator>
+#include <locale>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace velt::iface::markora {
+namespace {
+
+// ---- Names ----
+
+template <typename E>
+struct EnumNames;
+
+template <>
+struct EnumNames<BitmapColorType> {
+  static constexpr const char* names[] = {"BITMAPCOLORTYPE_WHITE", "BITMAPCOLORTYPE_GRAYSCALE",
+                                          "BITMAPCOLORTYPE_CMYK"};
+  static constexpr const char* fallback = "unknown BitmapColorType";
+  static constexpr const char* parse_failure = "Value is not a BitmapColorType: %s";
+};
+
+template <>
+struct EnumNames<HorizontalAlignment> {
+  static constexpr const char* names[] = {"HORIZONTALALIGNMENT_LEFT",
+                                          "HORIZONTALALIGNMENT_CENTER",
+                                          "HORIZONTALALIGNMENT_RIGHT"};
+  static constexpr const char* fallback = "unknown HorizontalAlignment";
+  static constexpr const char* parse_failure = "Value is not a HorizontalAlignment: %s";
+};
+
+template <>
+struct EnumNames<VerticalAlignment> {
+  static constexpr const char* names[] = {"VERTICALALIGNMENT_TOP", "VERTICALALIGNMENT_MIDDLE",
+                                          "VERTICALALIGNMENT_BOTTOM"};
+  static constexpr const char* fallback = "unknown VerticalAlignment";
+  static constexpr const char* parse_failure = "Value is not a VerticalAlignment: %s";
+};
+
+template <>
+struct EnumNames<PageNumberLocation> {
+  static constexpr const char* names[] = {
+      "PAGENUMBERLOCATION_TOP_LEFT",    "PAGENUMBERLOCATION_TOP_CENTER",
+      "PAGENUMBERLOCATION_TOP_RIGHT",   "PAGENUMBERLOCATION_BOTTOM_LEFT",
+      "PAGENUMBERLOCATION_BOTTOM_CENTER", "PAGENUMBERLOCATION_BOTTOM_RIGHT"};
+  static constexpr const char* fallback = "unknown PageNumberLocation";
+  static constexpr const char* parse_failure = "Value is not a PageNumberLocation: %s";
+};
+
+// The name of any 32-bit value: an enumerator's own, or the fallback text.
+template <typename E>
+const char* nameOf(E value) {
+  const int number = value;
+  constexpr int count = static_cast<int>(std::size(EnumNames<E>::names));
+  return number >= 0 && number < count ? EnumNames<E>::names[number] : EnumNames<E>::fallback;
+}
+
+template <typename E>
+E parseName(const std::string& text) {
+  // std::string == const char* compares lengths too, so a zero byte or any extra character
+  // in text makes it differ.
+  int number = 0;
+  for (const char* name : EnumNames<E>::names) {
+    if (text == name) {
+      return static_cast<E>(number);
+    }
+    ++number;
+  }
+  // Only the part before a first zero byte reaches the report.
+  MARKORA_FATAL_REPORT("velt::iface::markora::FromString", EnumNames<E>::parse_failure,
+                       text.c_str());
+  return static_cast<E>(0);
+}
+
+// ---- Streams ----
+
+// The library's own streams use the classic locale, so a host program's global locale
+// (digit grouping, a decimal comma) never reaches the text.
+class TextStream : public std::ostringstream {
+ public:
+  TextStream() { imbue(std::locale::classic()); }
+};
+
+template <typename T>
+std::string render(const T& value) {
+  TextStream out;
+  out << value;
+  return out.str();
+}
+
+}  // namespace
+
+// Every ToString member writes its value into a fresh stream of the library's own.
+#define MARKORA_DEFINE_TO_STRING(T)                \
+  template <>                                      \
+  std::string ToString<T>(const T& value) {        \
+    return render(value);                          \
+  }
+
+// ---- Enumerations ----
+
+#define MARKORA_DEFINE_ENUM_TEXT(E)                                        \
+  std::ostream& operator<<(std::ostream& out, const E& value) {            \
+    return out << nameOf(value);                                           \
+  }                                                                        \
+  std::istream& operator>>(std::istringstream& in, E& value) {             \
+    value = FromString<E>(in.str());                                       \
+    return in;                                                             \
+  }                                                                        \
+  template <>                                                              \
+  E FromString<E>(const std::string& text) {                               \
+    return parseName<E>(text);                                             \
+  }                                                                        \
+  MARKORA_DEFINE_TO_STRING(E)
+
+MARKORA_DEFINE_ENUM_TEXT(BitmapColorType)
+MARKORA_DEFINE_ENUM_TEXT(HorizontalAlignment)
+MARKORA_DEFINE_ENUM_TEXT(VerticalAlignment)
+MARKORA_DEFINE_ENUM_TEXT(PageNumberLocation)
+
+// ---- Primitive types ----
+
+MARKORA_DEFINE_TO_STRING(unsigned char)  // the byte itself, not its number
+MARKORA_DEFINE_TO_STRING(int)
+MARKORA_DEFINE_TO_STRING(long long)
+MARKORA_DEFINE_TO_STRING(double)  // default float output: %g with precision 6
+MARKORA_DEFINE_TO_STRING(bool)    // "1" or "0"
+MARKORA_DEFINE_TO_STRING(std::string)
+MARKORA_DEFINE_TO_STRING(std::shared_ptr<InterfaceBrokers>)  // the held address
+
+// ---- Records ----
+
+std::string Box::toString() const {
+  TextStream out;
+  out << "Box"
+      << "; min_x=" << getMinX() << "; min_y=" << getMinY() << "; max_x=" << getMaxX()
+      << "; max_y=" << getMaxY();
+  return out.str();
+}
+
+std::string PageNumberSettings::toString() const {
+  TextStream out;
+  out << "PageNumberSettings"
+      << "; starting_number=" << getStartingNumber() << "; location=" << getLocation()
+      << "; prefix=" << getPrefix() << "; suffix=" << getSuffix();
+  // Presence first, so rendering never makes the getters' fatal report.
+  if (hasFont()) {
+    out << "; font=" << getFont();
+  } else {
+    out << "; font='none'";
+  }
+  if (hasFontSize()) {
+    out << "; font_size=" << getFontSize();
+  } else {
+    out << "; font_size='none'";
+  }
+  return out.str();
+}
+
+std::string TextParams::toString() const {
+  TextStream out;
+  out << "TextParams"
+      << "; text=" << getText() << "; text_box=" << getTextBox()
+      << "; vertical_alignment=" << getVerticalAlignment()
+      << "; horizontal_alignment=" << getHorizontalAlignment() << "; font=" << getFont()
+      << "; font_size=" << getFontSize();
+  return out.str();
+}
+
+// The whole text through the string inserter: the caller's width applies once to all of it.
+#define MARKORA_DEFINE_RECORD_TEXT(Record)                             \
+  std::ostream& operator<<(std::ostream& out, const Record& value) {   \
+    return out << value.toString();                                    \
+  }                                                                    \
+  MARKORA_DEFINE_TO_STRING(Record)
+
+MARKORA_DEFINE_RECORD_TEXT(Box)
+MARKORA_DEFINE_RECORD_TEXT(PageNumberSettings)
+MARKORA_DEFINE_RECORD_TEXT(TextParams)
+
+}  // namespace velt::iface::markora

@@ -1,0 +1,66 @@
+#include "allocation_counter.h"
+
+#include <markora/box.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Per thread, so that allocations of other threads (a sanitizer's, the test framework's)
+// never disturb a count. Constant-initialised, so touching them allocates nothing.
+thread_local long allocations = 0;
+thread_local long fail_at = 0;  // the allocation number that throws; 0 for none
+
+void* allocate(std::size_t size) {
+  ++allocations;
+  if (fail_at != 0 && allocations == fail_at) {
+    fail_at = 0;
+    throw std::bad_alloc();
+  }
+  if (void* memory = std::malloc(size != 0 ? size : 1)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+
+namespace markora_test {
+
+AllocationCounter::AllocationCounter() : start_(allocations) {}
+AllocationCounter::~AllocationCounter() = default;
+long AllocationCounter::count() const { return allocations - start_; }
+
+AllocationFailure::AllocationFailure(long nth) { fail_at = allocations + nth; }
+AllocationFailure::~AllocationFailure() { fail_at = 0; }
+
+bool libraryAllocationsVisible() {
+  static const bool visible = [] {
+    AllocationCounter counter;
+    const velt::iface::markora::Box box;  // one implementation object, made inside the library
+    return counter.count() > 0;
+  }();
+  return visible;
+}
+
+}  // namespace markora_test

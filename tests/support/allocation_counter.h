@@ -1,0 +1,52 @@
+// Observes the global operator new, which this test binary replaces.
+//
+// A record's identity and emptiness are not visible through its API; allocation counts show
+// them: a move allocates nothing, a copy of a moved-from record allocates nothing, a copy of a
+// TextParams allocates exactly its two implementation objects.
+#ifndef MARKORA_TESTS_SUPPORT_ALLOCATION_COUNTER_H
+#define MARKORA_TESTS_SUPPORT_ALLOCATION_COUNTER_H
+
+#include <gtest/gtest.h>
+
+namespace markora_test {
+
+// Counts the allocations this thread makes through operator new while the counter lives.
+class AllocationCounter {
+ public:
+  AllocationCounter();
+  ~AllocationCounter();
+  AllocationCounter(const AllocationCounter&) = delete;
+  AllocationCounter& operator=(const AllocationCounter&) = delete;
+
+  long count() const;
+
+ private:
+  long start_;
+};
+
+// While it lives, the nth allocation of this thread from now on (1 for the next) throws
+// std::bad_alloc; the ones before and after it succeed.
+class AllocationFailure {
+ public:
+  explicit AllocationFailure(long nth);
+  ~AllocationFailure();
+  AllocationFailure(const AllocationFailure&) = delete;
+  AllocationFailure& operator=(const AllocationFailure&) = delete;
+};
+
+// False where the replaced operator new does not see allocations made inside the library, as
+// with a Windows DLL, which has its own operator new.
+bool libraryAllocationsVisible();
+
+}  // namespace markora_test
+
+#define MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE()                                    \
+  do {                                                                                       \
+    if (!::markora_test::libraryAllocationsVisible()) {                                      \
+      GTEST_SKIP() << "this test binary's operator new does not see the library's "          \
+                      "allocations (a DLL allocates through its own); value checks run "     \
+                      "elsewhere";                                                           \
+    }                                                                                        \
+  } while (false)
+
+#endif  // MARKORA_TESTS_SUPPORT_ALLOCATION_COUNTER_H
