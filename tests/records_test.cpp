@@ -1,1 +1,309 @@
+// The special members that the three records share: deep copies, moves that hand the very
+// implementation object over, empty (moved-from) records, and the strong guarantee of copy
+// assignment. Identity and emptiness are not visible through the API; allocation counts show
+// them, and an empty record is only ever copied, assigned to or destroyed.
+
+#include <markora/markora.h>
+
 #include <gtest/gtest.h>
+
+#include "support/allocation_counter.h"
+
+#include <new>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+namespace markora = velt::iface::markora;
+using markora::Box;
+using markora::PageNumberSettings;
+using markora::TextParams;
+using markora_test::AllocationCounter;
+using markora_test::AllocationFailure;
+
+// The allocations that f makes on this thread.
+template <typename F>
+long allocationsOf(F&& f) {
+  const AllocationCounter counter;
+  std::forward<F>(f)();
+  return counter.count();
+}
+
+// Per record type: a sample that differs from the default in every field, a change of one
+// field, and how many implementation objects a copy of the sample allocates. The samples'
+// strings are short enough for the small-string buffer, so only implementation objects count.
+struct BoxTraits {
+  using Record = Box;
+  static constexpr long kImplObjects = 1;
+  static Record sample() { return Box(1.5, -2.0, 3.25, 4.0); }
+  static void change(Record& record) { record.setMaxY(40.0); }
+};
+
+struct PageNumberSettingsTraits {
+  using Record = PageNumberSettings;
+  static constexpr long kImplObjects = 1;
+  static Record sample() {
+    return PageNumberSettings(7, markora::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p.", "/9", "Sans",
+                              11);
+  }
+  static void change(Record& record) { record.clearFont(); }
+};
+
+struct TextParamsTraits {
+  using Record = TextParams;
+  static constexpr long kImplObjects = 2;  // the TextParamsImpl and the BoxImpl of its box
+  static Record sample() {
+    return TextParams("hello", Box(1, 2, 3, 4), markora::VERTICALALIGNMENT_BOTTOM,
+                      markora::HORIZONTALALIGNMENT_RIGHT, "Serif", 12);
+  }
+  // Changes the nested box, so a shallow copy of it would show.
+  static void change(Record& record) {
+    Box box = record.getTextBox();
+    box.setMinX(-100.0);
+    record.setTextBox(std::move(box));
+  }
+};
+
+template <typename Traits>
+typename Traits::Record changedSample() {
+  typename Traits::Record record = Traits::sample();
+  Traits::change(record);
+  return record;
+}
+
+struct TraitsName {
+  template <typename Traits>
+  static std::string GetName(int /*index*/) {
+    if (std::is_same_v<Traits, BoxTraits>) return "Box";
+    if (std::is_same_v<Traits, PageNumberSettingsTraits>) return "PageNumberSettings";
+    return "TextParams";
+  }
+};
+
+template <typename Traits>
+class RecordSpecialMembers : public testing::Test {};
+
+using RecordTraits = testing::Types<BoxTraits, PageNumberSettingsTraits, TextParamsTraits>;
+TYPED_TEST_SUITE(RecordSpecialMembers, RecordTraits, TraitsName);
+
+// ---- Shape ----
+
+template <typename Record, typename Impl>
+constexpr bool kValueShape = std::is_nothrow_move_constructible_v<Record> &&
+                             std::is_nothrow_move_assignable_v<Record> &&
+                             std::is_nothrow_destructible_v<Record> &&
+                             sizeof(Record) == sizeof(markora::ImplHandle<Impl>);
+static_assert(kValueShape<Box, markora::BoxImpl>);
+static_assert(kValueShape<PageNumberSettings, markora::PageNumberSettingsImpl>);
+static_assert(kValueShape<TextParams, markora::TextParamsImpl>);
+
+// ---- Allocations of construction and copy ----
+
+TYPED_TEST(RecordSpecialMembers, DefaultConstructionAllocatesItsImplObjects) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  using Record = typename TypeParam::Record;
+  std::optional<Record> record;
+  EXPECT_EQ(allocationsOf([&] { record.emplace(); }), TypeParam::kImplObjects);
+}
+
+TYPED_TEST(RecordSpecialMembers, CopyAllocatesItsImplObjects) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  using Record = typename TypeParam::Record;
+  const Record source = TypeParam::sample();
+  std::optional<Record> copy;
+  EXPECT_EQ(allocationsOf([&] { copy.emplace(source); }), TypeParam::kImplObjects);
+  Record target;
+  EXPECT_EQ(allocationsOf([&] { target = source; }), TypeParam::kImplObjects);
+  EXPECT_EQ(*copy, source);
+  EXPECT_EQ(target, source);
+}
+
+// ---- Copies are deep ----
+
+TYPED_TEST(RecordSpecialMembers, CopiesAreIndependentBothWays) {
+  using Record = typename TypeParam::Record;
+  const Record sample = TypeParam::sample();
+  const Record changed = changedSample<TypeParam>();
+  ASSERT_NE(sample, changed);
+
+  Record source = sample;
+  Record constructed(source);
+  Record assigned;
+  assigned = source;
+  TypeParam::change(constructed);
+  TypeParam::change(assigned);
+  EXPECT_EQ(source, sample);
+  EXPECT_EQ(constructed, changed);
+  EXPECT_EQ(assigned, changed);
+
+  Record original = sample;
+  Record copy(original);
+  TypeParam::change(original);
+  EXPECT_EQ(copy, sample);
+  EXPECT_EQ(original, changed);
+}
+
+// ---- Moves hand the object over ----
+
+TYPED_TEST(RecordSpecialMembers, MoveConstructionHandsOverAndAllocatesNothing) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  using Record = typename TypeParam::Record;
+  Record source = TypeParam::sample();
+  std::optional<Record> moved;
+  EXPECT_EQ(allocationsOf([&] { moved.emplace(std::move(source)); }), 0);
+  EXPECT_EQ(*moved, TypeParam::sample());
+  std::optional<Record> copy_of_source;
+  EXPECT_EQ(allocationsOf([&] { copy_of_source.emplace(source); }), 0);  // source is empty
+}
+
+TYPED_TEST(RecordSpecialMembers, MoveAssignedTargetHoldsTheVeryObject) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  using Record = typename TypeParam::Record;
+  Record source = TypeParam::sample();
+  Record target = changedSample<TypeParam>();
+  EXPECT_EQ(allocationsOf([&] { target = std::move(source); }), 0);
+  EXPECT_EQ(target, TypeParam::sample());
+  std::optional<Record> copy_of_source;
+  EXPECT_EQ(allocationsOf([&] { copy_of_source.emplace(source); }), 0);  // source is empty
+}
+
+// ---- Empty records ----
+
+TYPED_TEST(RecordSpecialMembers, CopyOfMovedFromIsEmptyAndAllocatesNothing) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  using Record = typename TypeParam::Record;
+  Record source = TypeParam::sample();
+  const Record moved(std::move(source));
+  std::optional<Record> copy;
+  EXPECT_EQ(allocationsOf([&] { copy.emplace(source); }), 0);
+  std::optional<Record> copy_of_copy;
+  EXPECT_EQ(allocationsOf([&] { copy_of_copy.emplace(*copy); }), 0);
+  Record assigned = TypeParam::sample();
+  EXPECT_EQ(allocationsOf([&] { assigned = *copy; }), 0);
+  std::optional<Record> copy_of_assigned;
+  EXPECT_EQ(allocationsOf([&] { copy_of_assigned.emplace(assigned); }), 0);
+}
+
+TYPED_TEST(RecordSpecialMembers, AssigningToEmptyRecordsMakesThemUsable) {
+  using Record = typename TypeParam::Record;
+  const Record sample = TypeParam::sample();
+
+  Record copy_target = TypeParam::sample();
+  Record move_target = TypeParam::sample();
+  const Record sink_a(std::move(copy_target));
+  const Record sink_b(std::move(move_target));
+  Record copy_of_empty(copy_target);
+
+  copy_target = sample;
+  move_target = Record(sample);
+  copy_of_empty = Record(sample);
+  EXPECT_EQ(copy_target, sample);
+  EXPECT_EQ(move_target, sample);
+  EXPECT_EQ(copy_of_empty, sample);
+
+  TypeParam::change(copy_target);  // writable as well as readable
+  EXPECT_EQ(copy_target, changedSample<TypeParam>());
+  EXPECT_EQ(sample, TypeParam::sample());
+}
+
+TYPED_TEST(RecordSpecialMembers, CopyAssigningEmptyOntoHoldingLeavesTargetEmpty) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  using Record = typename TypeParam::Record;
+  Record empty = TypeParam::sample();
+  const Record sink(std::move(empty));
+  Record target = TypeParam::sample();
+  target = empty;
+  std::optional<Record> copy;
+  EXPECT_EQ(allocationsOf([&] { copy.emplace(target); }), 0);
+  target = TypeParam::sample();
+  EXPECT_EQ(target, TypeParam::sample());
+}
+
+// ---- Self-assignment ----
+
+TYPED_TEST(RecordSpecialMembers, SelfCopyAssignmentLeavesItUnchangedAndAllocatesNothing) {
+  using Record = typename TypeParam::Record;
+  Record record = TypeParam::sample();
+  const Record& alias = record;
+  const long made = allocationsOf([&] { record = alias; });
+  EXPECT_EQ(record, TypeParam::sample());
+  if (markora_test::libraryAllocationsVisible()) {
+    EXPECT_EQ(made, 0);
+  }
+}
+
+TYPED_TEST(RecordSpecialMembers, SelfMoveAssignmentLeavesItUnchanged) {
+  using Record = typename TypeParam::Record;
+  Record record = TypeParam::sample();
+  Record& alias = record;
+  record = std::move(alias);
+  EXPECT_EQ(record, TypeParam::sample());
+  if (markora_test::libraryAllocationsVisible()) {
+    std::optional<Record> copy;  // still holding: a copy makes new objects
+    EXPECT_EQ(allocationsOf([&] { copy.emplace(record); }), TypeParam::kImplObjects);
+  }
+}
+
+// ---- Exhausted memory ----
+
+TYPED_TEST(RecordSpecialMembers, FailedCopyAssignmentKeepsTheFormerContents) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  using Record = typename TypeParam::Record;
+  const Record source = TypeParam::sample();
+  const Record former = changedSample<TypeParam>();
+  for (long nth = 1; nth <= TypeParam::kImplObjects; ++nth) {
+    SCOPED_TRACE(testing::Message() << "allocation " << nth << " fails");
+    Record target = former;
+    {
+      const AllocationFailure failure(nth);
+      EXPECT_THROW(target = source, std::bad_alloc);
+    }
+    EXPECT_EQ(target, former);
+    std::optional<Record> copy;  // still holding its own object
+    EXPECT_EQ(allocationsOf([&] { copy.emplace(target); }), TypeParam::kImplObjects);
+  }
+}
+
+// Leaks of the partly made copy show under LeakSanitizer.
+TYPED_TEST(RecordSpecialMembers, FailedConstructionThrowsAndCreatesNothing) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  using Record = typename TypeParam::Record;
+  const Record source = TypeParam::sample();
+  for (long nth = 1; nth <= TypeParam::kImplObjects; ++nth) {
+    SCOPED_TRACE(testing::Message() << "allocation " << nth << " fails");
+    std::optional<Record> copy;
+    {
+      const AllocationFailure failure(nth);
+      EXPECT_THROW(copy.emplace(source), std::bad_alloc);
+    }
+    EXPECT_FALSE(copy.has_value());
+    std::optional<Record> fresh;
+    {
+      const AllocationFailure failure(nth);
+      EXPECT_THROW(fresh.emplace(), std::bad_alloc);
+    }
+    EXPECT_FALSE(fresh.has_value());
+  }
+  EXPECT_EQ(source, TypeParam::sample());
+}
+
+// ---- Strings beyond the small-string buffer ----
+
+TEST(PageNumberSettingsCopy, AllocatesItsObjectAndEachLongString) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const std::string long_text(64, 'x');
+  const PageNumberSettings all_long(1, markora::PAGENUMBERLOCATION_TOP_CENTER, long_text,
+                                    long_text, long_text, 9);
+  const PageNumberSettings no_font(1, markora::PAGENUMBERLOCATION_TOP_CENTER, long_text,
+                                   long_text, std::nullopt, 9);
+  std::optional<PageNumberSettings> copy;
+  EXPECT_EQ(allocationsOf([&] { copy.emplace(all_long); }), 4);
+  EXPECT_EQ(*copy, all_long);
+  EXPECT_EQ(allocationsOf([&] { copy.emplace(no_font); }), 3);
+  EXPECT_EQ(*copy, no_font);
+}
+
+}  // namespace
