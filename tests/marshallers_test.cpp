@@ -1,1 +1,496 @@
+// Wire forms of the interface's types, checked against the stand-in runtime's fixed bytes: an
+// int is 4 bytes and a double 8 bytes, least significant first; a string is a 4-byte length,
+// least significant first, then its bytes.
+
+#include <markora/markora.h>
+#include <tarnex/tarnex.h>
+
 #include <gtest/gtest.h>
+
+#include "support/allocation_counter.h"
+#include "support/log_capture.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace mk = velt::iface::markora;
+namespace tx = velt::proglibs::tarnex;
+
+using Bytes = std::vector<unsigned char>;
+using Stream = std::shared_ptr<tx::ByteStream>;
+using Handler = std::shared_ptr<tx::ConnectionHandler>;
+using Brokers = std::shared_ptr<mk::InterfaceBrokers>;
+
+Stream makeStream(Bytes bytes = {}) { return std::make_shared<tx::ByteStream>(std::move(bytes)); }
+Handler makeHandler() { return std::make_shared<tx::ConnectionHandler>(); }
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
+Bytes zeros(std::size_t count) { return Bytes(count, 0x00); }
+
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Uniform access to one type's marshaller, so that one set of typed tests covers all seven.
+// The enumeration marshallers take no brokers; they are dropped here.
+template <typename E, typename M>
+struct EnumWire {
+  using Value = E;
+  static int sizeOf(const E& value) { return M::SizeOf(value); }
+  static void encode(const Stream& stream, const E& value, const Handler& handler,
+                     const Brokers&) {
+    M::Encode(stream, value, handler);
+  }
+  static E decode(const Stream& stream, const Handler& handler, const Brokers&) {
+    return M::Decode(stream, handler);
+  }
+  // Enumerators and values that name none, the extremes of int included.
+  static std::vector<E> samples() {
+    std::vector<E> values;
+    for (const int raw : {0, 1, 2, 3, 5, 99, -1, INT_MIN, INT_MAX}) {
+      values.push_back(static_cast<E>(raw));
+    }
+    return values;
+  }
+};
+
+template <typename R, typename M>
+struct RecordWire {
+  using Value = R;
+  static int sizeOf(const R& value) { return M::SizeOf(value); }
+  static void encode(const Stream& stream, const R& value, const Handler& handler,
+                     const Brokers& brokers) {
+    M::Encode(stream, value, handler, brokers);
+  }
+  static R decode(const Stream& stream, const Handler& handler, const Brokers& brokers) {
+    return M::Decode(stream, handler, brokers);
+  }
+};
+
+struct BitmapColorTypeWire : EnumWire<mk::BitmapColorType, mk::BitmapColorTypeMarshaller> {
+  static constexpr const char* kName = "BitmapColorType";
+};
+struct HorizontalAlignmentWire
+    : EnumWire<mk::HorizontalAlignment, mk::HorizontalAlignmentMarshaller> {
+  static constexpr const char* kName = "HorizontalAlignment";
+};
+struct VerticalAlignmentWire : EnumWire<mk::VerticalAlignment, mk::VerticalAlignmentMarshaller> {
+  static constexpr const char* kName = "VerticalAlignment";
+};
+struct PageNumberLocationWire
+    : EnumWire<mk::PageNumberLocation, mk::PageNumberLocationMarshaller> {
+  static constexpr const char* kName = "PageNumberLocation";
+};
+
+// No NaN among the samples: a NaN box equals no box, so a round trip could not be compared.
+struct BoxWire : RecordWire<mk::Box, mk::BoxMarshaller> {
+  static constexpr const char* kName = "Box";
+  static std::vector<mk::Box> samples() {
+    const double inf = std::numeric_limits<double>::infinity();
+    return {mk::Box(),
+            mk::Box(1, 2, 3, 4),
+            mk::Box(5, 6, -1, -2),  // min above max
+            mk::Box(-0.0, inf, -inf, DBL_MAX),
+            mk::Box(std::numeric_limits<double>::denorm_min(), -DBL_MIN, 1e300, -1e-300)};
+  }
+};
+
+struct TextParamsWire : RecordWire<mk::TextParams, mk::TextParamsMarshaller> {
+  static constexpr const char* kName = "TextParams";
+  static std::vector<mk::TextParams> samples() {
+    return {mk::TextParams(),
+            mk::TextParams("Hello, world", mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_MIDDLE,
+                           mk::HORIZONTALALIGNMENT_RIGHT, "Serif", 12),
+            mk::TextParams("", mk::Box(4, 3, 2, 1), static_cast<mk::VerticalAlignment>(-1),
+                           static_cast<mk::HorizontalAlignment>(7), "", INT_MIN),
+            mk::TextParams(std::string("nul\0inside\xff", 11), mk::Box(-1, -2, -3, -4),
+                           mk::VERTICALALIGNMENT_BOTTOM, mk::HORIZONTALALIGNMENT_CENTER,
+                           std::string(1000, 'x'), INT_MAX)};
+  }
+};
+
+// Every combination of present and absent optionals, a present empty font among them.
+struct PageNumberSettingsWire
+    : RecordWire<mk::PageNumberSettings, mk::PageNumberSettingsMarshaller> {
+  static constexpr const char* kName = "PageNumberSettings";
+  static std::vector<mk::PageNumberSettings> samples() {
+    return {mk::PageNumberSettings(),
+            mk::PageNumberSettings(7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "Page ", " of 9",
+                                   "Sans", 10),
+            mk::PageNumberSettings(-1, mk::PAGENUMBERLOCATION_TOP_CENTER, "", "", std::nullopt,
+                                   14),
+            mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "p", "s", "Mono",
+                                   std::nullopt),
+            mk::PageNumberSettings(INT_MIN, static_cast<mk::PageNumberLocation>(99), "", "",
+                                   std::string(), 0),
+            mk::PageNumberSettings(INT_MAX, static_cast<mk::PageNumberLocation>(-5),
+                                   std::string("\0\0", 2), "\xff", std::string(300, 'f'), -1)};
+  }
+};
+
+struct WireName {
+  template <typename W>
+  static std::string GetName(int) {
+    return W::kName;
+  }
+};
+
+template <typename W>
+Bytes encoded(const typename W::Value& value) {
+  const Stream stream = makeStream();
+  W::encode(stream, value, makeHandler(), mk::MakeInterfaceBrokers());
+  return stream->Bytes();
+}
+
+// ---- What every marshaller promises ----
+
+template <typename W>
+class MarshallerContractTest : public testing::Test {};
+
+using AllWires = testing::Types<BitmapColorTypeWire, HorizontalAlignmentWire,
+                                VerticalAlignmentWire, PageNumberLocationWire, BoxWire,
+                                TextParamsWire, PageNumberSettingsWire>;
+TYPED_TEST_SUITE(MarshallerContractTest, AllWires, WireName);
+
+TYPED_TEST(MarshallerContractTest, SizeOfEqualsTheBytesEncodeAppends) {
+  using W = TypeParam;
+  const Bytes lead{0xAB, 0xCD, 0xEF};
+  for (const auto& value : W::samples()) {
+    SCOPED_TRACE(testing::PrintToString(value));
+    const Stream stream = makeStream(lead);
+    W::encode(stream, value, makeHandler(), mk::MakeInterfaceBrokers());
+    const Bytes& bytes = stream->Bytes();
+    ASSERT_GE(bytes.size(), lead.size());
+    EXPECT_TRUE(std::equal(lead.begin(), lead.end(), bytes.begin()))
+        << "Encode overwrote bytes already on the stream";
+    EXPECT_EQ(static_cast<std::size_t>(W::sizeOf(value)), bytes.size() - lead.size());
+  }
+}
+
+TYPED_TEST(MarshallerContractTest, ValuesBackToBackDecodeInOrderEachRightAfterThePrevious) {
+  using W = TypeParam;
+  const auto values = W::samples();
+  const Stream stream = makeStream();
+  const Handler handler = makeHandler();
+  const Brokers brokers = mk::MakeInterfaceBrokers();
+  for (const auto& value : values) {
+    W::encode(stream, value, handler, brokers);
+  }
+
+  std::size_t remaining = stream->Bytes().size();
+  for (const auto& value : values) {
+    EXPECT_EQ(W::decode(stream, handler, brokers), value);
+    remaining -= static_cast<std::size_t>(W::sizeOf(value));
+    EXPECT_EQ(stream->Remaining(), remaining) << "after " << testing::PrintToString(value);
+  }
+}
+
+// Under the sanitizers this also shows that a decode abandoned part-way leaks nothing.
+TYPED_TEST(MarshallerContractTest, EveryTruncatedEncodingThrowsStreamError) {
+  using W = TypeParam;
+  for (const auto& value : W::samples()) {
+    SCOPED_TRACE(testing::PrintToString(value));
+    const Bytes full = encoded<W>(value);
+    for (std::size_t cut = 0; cut < full.size(); ++cut) {
+      const Stream stream =
+          makeStream(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
+      EXPECT_THROW(static_cast<void>(W::decode(stream, makeHandler(), mk::MakeInterfaceBrokers())),
+                   tx::StreamError)
+          << "stream cut to " << cut << " of " << full.size() << " bytes";
+    }
+  }
+}
+
+TYPED_TEST(MarshallerContractTest, EmptyHandlerAndBrokersAreAccepted) {
+  using W = TypeParam;
+  for (const auto& value : W::samples()) {
+    SCOPED_TRACE(testing::PrintToString(value));
+    const Stream stream = makeStream();
+    W::encode(stream, value, nullptr, nullptr);
+    EXPECT_EQ(stream->Bytes(), encoded<W>(value));
+    EXPECT_EQ(W::decode(stream, nullptr, nullptr), value);
+    EXPECT_EQ(stream->Remaining(), 0u);
+  }
+}
+
+// ---- Enumerations ----
+
+template <typename W>
+class EnumerationMarshallerTest : public testing::Test {};
+
+using EnumWires = testing::Types<BitmapColorTypeWire, HorizontalAlignmentWire,
+                                 VerticalAlignmentWire, PageNumberLocationWire>;
+TYPED_TEST_SUITE(EnumerationMarshallerTest, EnumWires, WireName);
+
+TYPED_TEST(EnumerationMarshallerTest, WritesTheSignedValueInFourBytesLeastSignificantFirst) {
+  using W = TypeParam;
+  const struct {
+    int raw;
+    Bytes bytes;
+  } cases[] = {
+      {2, {0x02, 0x00, 0x00, 0x00}},
+      {-1, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {99, {0x63, 0x00, 0x00, 0x00}},
+      {0x12345678, {0x78, 0x56, 0x34, 0x12}},
+      {INT_MIN, {0x00, 0x00, 0x00, 0x80}},
+      {INT_MAX, {0xFF, 0xFF, 0xFF, 0x7F}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raw);
+    const auto value = static_cast<typename W::Value>(c.raw);
+    EXPECT_EQ(encoded<W>(value), c.bytes);
+    EXPECT_EQ(W::sizeOf(value), 4);
+    const Stream stream = makeStream(c.bytes);
+    EXPECT_EQ(static_cast<int>(W::decode(stream, nullptr, nullptr)), c.raw);
+  }
+}
+
+TYPED_TEST(EnumerationMarshallerTest, DecodesFFFFFFFFAsMinusOneAndStopsAfterIt) {
+  using W = TypeParam;
+  const Stream stream = makeStream({0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00});
+  EXPECT_EQ(static_cast<int>(W::decode(stream, nullptr, nullptr)), -1);
+  EXPECT_EQ(stream->Remaining(), 4u);
+  EXPECT_EQ(static_cast<int>(W::decode(stream, nullptr, nullptr)), 2);
+  EXPECT_EQ(stream->Remaining(), 0u);
+}
+
+// ---- Box ----
+
+const Bytes kBox1234 = {
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,  // 1.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40,  // 2.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x40,  // 3.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x40,  // 4.0
+};
+
+TEST(BoxMarshallerTest, WritesMinXMinYMaxXMaxYAsDoubles) {
+  const mk::Box box(1, 2, 3, 4);
+  EXPECT_EQ(encoded<BoxWire>(box), kBox1234);
+  EXPECT_EQ(mk::BoxMarshaller::SizeOf(box), 32);
+
+  const mk::Box decoded = mk::BoxMarshaller::Decode(makeStream(kBox1234), nullptr, nullptr);
+  EXPECT_EQ(decoded.getMinX(), 1.0);
+  EXPECT_EQ(decoded.getMinY(), 2.0);
+  EXPECT_EQ(decoded.getMaxX(), 3.0);
+  EXPECT_EQ(decoded.getMaxY(), 4.0);
+}
+
+TEST(BoxMarshallerTest, KeepsMinimumAboveMaximumUnswapped) {
+  const Stream stream = makeStream();
+  mk::BoxMarshaller::Encode(stream, mk::Box(4, 3, 2, 1), nullptr, nullptr);
+  const mk::Box decoded = mk::BoxMarshaller::Decode(stream, nullptr, nullptr);
+  EXPECT_EQ(decoded.getMinX(), 4.0);
+  EXPECT_EQ(decoded.getMinY(), 3.0);
+  EXPECT_EQ(decoded.getMaxX(), 2.0);
+  EXPECT_EQ(decoded.getMaxY(), 1.0);
+}
+
+// Equality cannot tell -0.0 from 0.0 nor compare NaNs, so the bit patterns are compared.
+TEST(BoxMarshallerTest, KeepsTheSignOfZeroAndQuietNaNBits) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const mk::Box box(-0.0, nan, 0.0, -nan);
+  const Stream stream = makeStream();
+  mk::BoxMarshaller::Encode(stream, box, nullptr, nullptr);
+  const mk::Box decoded = mk::BoxMarshaller::Decode(stream, nullptr, nullptr);
+  EXPECT_EQ(bitsOf(decoded.getMinX()), bitsOf(-0.0));
+  EXPECT_EQ(bitsOf(decoded.getMinY()), bitsOf(nan));
+  EXPECT_EQ(bitsOf(decoded.getMaxX()), bitsOf(0.0));
+  EXPECT_EQ(bitsOf(decoded.getMaxY()), bitsOf(-nan));
+}
+
+// ---- TextParams ----
+
+// "ab", Box(1, 2, 3, 4), VERTICALALIGNMENT_MIDDLE, HORIZONTALALIGNMENT_RIGHT, "F", 12.
+mk::TextParams sampleTextParams() {
+  return mk::TextParams("ab", mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_MIDDLE,
+                        mk::HORIZONTALALIGNMENT_RIGHT, "F", 12);
+}
+constexpr std::size_t kTextPrefixOffset = 0;
+constexpr std::size_t kFontPrefixOffset = 6 + 32 + 8;
+
+Bytes sampleTextParamsBytes() {
+  return concat({
+      {0x02, 0x00, 0x00, 0x00, 'a', 'b'},  // text
+      kBox1234,                            // text box
+      {0x01, 0x00, 0x00, 0x00},            // vertical alignment, before the horizontal one
+      {0x02, 0x00, 0x00, 0x00},            // horizontal alignment
+      {0x01, 0x00, 0x00, 0x00, 'F'},       // font
+      {0x0C, 0x00, 0x00, 0x00},            // font size
+  });
+}
+
+TEST(TextParamsMarshallerTest, WritesTheSixFieldsInDeclarationOrder) {
+  EXPECT_EQ(encoded<TextParamsWire>(sampleTextParams()), sampleTextParamsBytes());
+  EXPECT_EQ(mk::TextParamsMarshaller::SizeOf(sampleTextParams()), 55);
+}
+
+TEST(TextParamsMarshallerTest, ReadsTheSixFieldsInDeclarationOrder) {
+  const Stream stream = makeStream(sampleTextParamsBytes());
+  const mk::TextParams decoded = mk::TextParamsMarshaller::Decode(stream, nullptr, nullptr);
+  EXPECT_EQ(decoded.getText(), "ab");
+  EXPECT_EQ(decoded.getTextBox(), mk::Box(1, 2, 3, 4));
+  EXPECT_EQ(decoded.getVerticalAlignment(), mk::VERTICALALIGNMENT_MIDDLE);
+  EXPECT_EQ(decoded.getHorizontalAlignment(), mk::HORIZONTALALIGNMENT_RIGHT);
+  EXPECT_EQ(decoded.getFont(), "F");
+  EXPECT_EQ(decoded.getFontSize(), 12);
+  EXPECT_EQ(stream->Remaining(), 0u);
+}
+
+// A length of 4 GiB must be refused by the runtime before anything is allocated for it: the
+// error is StreamError, not an allocation failure, and nothing is read past the end.
+TEST(TextParamsMarshallerTest, DamagedStringLengthThrowsStreamError) {
+  for (const std::size_t offset : {kTextPrefixOffset, kFontPrefixOffset}) {
+    SCOPED_TRACE(offset);
+    Bytes bytes = sampleTextParamsBytes();
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), 4, std::uint8_t{0xFF});
+    EXPECT_THROW(
+        static_cast<void>(mk::TextParamsMarshaller::Decode(makeStream(bytes), nullptr, nullptr)),
+        tx::StreamError);
+  }
+}
+
+// ---- PageNumberSettings ----
+
+struct PageNumberSettingsGolden {
+  const char* name;
+  mk::PageNumberSettings value;
+  Bytes bytes;
+};
+
+void PrintTo(const PageNumberSettingsGolden& golden, std::ostream* out) { *out << golden.name; }
+
+const Bytes kZeroPlainFields = zeros(16);  // starting number 0, location 0, two empty strings
+
+std::vector<PageNumberSettingsGolden> pageNumberSettingsGoldens() {
+  mk::PageNumberSettings font_only;
+  font_only.setFont("Ab");
+  mk::PageNumberSettings size_only;
+  size_only.setFontSize(12);
+  mk::PageNumberSettings cleared;
+  cleared.setFont("x");
+  cleared.setFontSize(3);
+  cleared.clearFont();
+  cleared.clearFontSize();
+
+  return {
+      {"Default", mk::PageNumberSettings(), concat({kZeroPlainFields, {0x00}, {0x00}})},
+      {"BottomRightAfterStartingNumber",
+       mk::PageNumberSettings(7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p", "s", std::nullopt,
+                              std::nullopt),
+       concat({{0x07, 0x00, 0x00, 0x00},
+               {0x05, 0x00, 0x00, 0x00},
+               {0x01, 0x00, 0x00, 0x00, 'p'},
+               {0x01, 0x00, 0x00, 0x00, 's'},
+               {0x00},
+               {0x00}})},
+      {"FontWithoutSize", font_only,
+       concat({kZeroPlainFields, {0x01}, {0x02, 0x00, 0x00, 0x00, 'A', 'b'}, {0x00}})},
+      {"SizeWithoutFont", size_only,
+       concat({kZeroPlainFields, {0x00}, {0x01}, {0x0C, 0x00, 0x00, 0x00}})},
+      {"PresentEmptyFontAndNegativeSize",
+       mk::PageNumberSettings(0, mk::PAGENUMBERLOCATION_TOP_LEFT, "", "", std::string(), -1),
+       concat({kZeroPlainFields, {0x01}, {0x00, 0x00, 0x00, 0x00}, {0x01},
+               {0xFF, 0xFF, 0xFF, 0xFF}})},
+      {"SetThenClearedLikeNeverSet", cleared, concat({kZeroPlainFields, {0x00}, {0x00}})},
+  };
+}
+
+class PageNumberSettingsGoldenTest : public testing::TestWithParam<PageNumberSettingsGolden> {};
+
+TEST_P(PageNumberSettingsGoldenTest, EncodesToTheGoldenBytes) {
+  const auto& golden = GetParam();
+  EXPECT_EQ(encoded<PageNumberSettingsWire>(golden.value), golden.bytes);
+  EXPECT_EQ(static_cast<std::size_t>(mk::PageNumberSettingsMarshaller::SizeOf(golden.value)),
+            golden.bytes.size());
+}
+
+TEST_P(PageNumberSettingsGoldenTest, DecodesTheGoldenBytesWithTheSamePresence) {
+  const auto& golden = GetParam();
+  const Stream stream = makeStream(golden.bytes);
+  const mk::PageNumberSettings decoded =
+      mk::PageNumberSettingsMarshaller::Decode(stream, nullptr, nullptr);
+  EXPECT_EQ(decoded, golden.value);
+  EXPECT_EQ(decoded.hasFont(), golden.value.hasFont());
+  EXPECT_EQ(decoded.hasFontSize(), golden.value.hasFontSize());
+  EXPECT_EQ(decoded.getOrDefaultFont("<absent>"), golden.value.getOrDefaultFont("<absent>"));
+  EXPECT_EQ(decoded.getOrDefaultFontSize(-99), golden.value.getOrDefaultFontSize(-99));
+  EXPECT_EQ(stream->Remaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PageNumberSettingsGoldenTest,
+                         testing::ValuesIn(pageNumberSettingsGoldens()),
+                         [](const testing::TestParamInfo<PageNumberSettingsGolden>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
+TEST(PageNumberSettingsMarshallerTest, AnyPresenceByteButZeroMeansPresent) {
+  for (const unsigned char flag : std::initializer_list<unsigned char>{0x02, 0x7F, 0x80, 0xFF}) {
+    SCOPED_TRACE(static_cast<int>(flag));
+    const Stream stream = makeStream(concat({kZeroPlainFields,
+                                             {flag}, {0x01, 0x00, 0x00, 0x00, 'x'},
+                                             {flag}, {0x05, 0x00, 0x00, 0x00}}));
+    const mk::PageNumberSettings decoded =
+        mk::PageNumberSettingsMarshaller::Decode(stream, nullptr, nullptr);
+    EXPECT_TRUE(decoded.hasFont());
+    EXPECT_EQ(decoded.getOrDefaultFont("<absent>"), "x");
+    EXPECT_TRUE(decoded.hasFontSize());
+    EXPECT_EQ(decoded.getOrDefaultFontSize(-99), 5);
+    EXPECT_EQ(stream->Remaining(), 0u);
+  }
+}
+
+// Reading an absent optional makes a fatal report; sizing and writing must test presence first.
+TEST(PageNumberSettingsMarshallerTest, AbsentOptionalsAreNeverRead) {
+  const markora_test::LogCapture log;
+  const mk::PageNumberSettings value(1, mk::PAGENUMBERLOCATION_TOP_RIGHT, "a", "b", std::nullopt,
+                                     std::nullopt);
+  const Stream stream = makeStream();
+  EXPECT_EQ(mk::PageNumberSettingsMarshaller::SizeOf(value), 4 + 4 + 5 + 5 + 2);
+  mk::PageNumberSettingsMarshaller::Encode(stream, value, nullptr, nullptr);
+  EXPECT_EQ(mk::PageNumberSettingsMarshaller::Decode(stream, nullptr, nullptr), value);
+  EXPECT_TRUE(log.records().empty()) << log.records().front();
+}
+
+// ---- InterfaceBrokers ----
+
+TEST(MakeInterfaceBrokersTest, EachCallGivesANewObjectWithASingleOwner) {
+  const Brokers first = mk::MakeInterfaceBrokers();
+  const Brokers second = mk::MakeInterfaceBrokers();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(first.use_count(), 1);
+  EXPECT_EQ(second.use_count(), 1);
+}
+
+TEST(MakeInterfaceBrokersTest, ObjectAndCountsShareOneAllocation) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const markora_test::AllocationCounter counter;
+  const Brokers brokers = mk::MakeInterfaceBrokers();
+  EXPECT_EQ(counter.count(), 1);
+}
+
+}  // namespace

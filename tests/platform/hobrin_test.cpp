@@ -1,1 +1,171 @@
+// The diagnostic log stand-in: what a sink receives, and the single escaped line that goes to
+// standard error when no sink is installed.
+
+#include <hobrin/hobrin.h>
+
 #include <gtest/gtest.h>
+
+#include "../support/log_capture.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using markora_test::LogCapture;
+
+// Removes any sink for the test's duration, then puts back whatever was installed before.
+class NoSink {
+ public:
+  NoSink() { previous_ = hobrin_set_sink(nullptr, nullptr, &previous_context_); }
+  ~NoSink() { hobrin_set_sink(previous_, previous_context_, nullptr); }
+  NoSink(const NoSink&) = delete;
+  NoSink& operator=(const NoSink&) = delete;
+
+ private:
+  hobrin_sink previous_ = nullptr;
+  void* previous_context_ = nullptr;
+};
+
+struct SinkCalls {
+  int calls = 0;
+  std::string last_message;
+};
+
+void firstSink(const hobrin_record* record, void* context) {
+  auto* calls = static_cast<SinkCalls*>(context);
+  ++calls->calls;
+  calls->last_message = record->message;
+}
+
+void secondSink(const hobrin_record* record, void* context) { firstSink(record, context); }
+
+std::size_t occurrences(const std::string& text, char c) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(HobrinTest, SinkReceivesOneRecordWithEveryField) {
+  const LogCapture log;
+  hobrin_report* report = hobrin_fatal(1, 11504, "Value is not a X: %s", "abc");
+  EXPECT_EQ(hobrin_log("src/markora_tostring.cpp", 123, "velt::iface::markora::FromString",
+                       "MARKORA", report),
+            0);
+
+  ASSERT_EQ(log.records().size(), 1u);
+  const auto& record = log.records().front();
+  EXPECT_EQ(record.severity, 1);
+  EXPECT_EQ(record.code, 11504);
+  EXPECT_EQ(record.format, "Value is not a X: %s");
+  EXPECT_EQ(record.message, "Value is not a X: abc");
+  EXPECT_EQ(record.file, "src/markora_tostring.cpp");
+  EXPECT_EQ(record.line, 123);
+  EXPECT_EQ(record.function, "velt::iface::markora::FromString");
+  EXPECT_EQ(record.component, "MARKORA");
+}
+
+TEST(HobrinTest, MessageIsTheFormatFilledInPrintfStyle) {
+  const std::string long_text(5000, 'y');
+  const struct {
+    std::function<hobrin_report*()> make;
+    std::string format;
+    std::string message;
+  } cases[] = {
+      {[] { return hobrin_fatal(2, 7, "no conversions"); }, "no conversions", "no conversions"},
+      {[] { return hobrin_fatal(2, 7, "%d of %s, 100%%", -3, "ten"); }, "%d of %s, 100%%",
+       "-3 of ten, 100%"},
+      {[] { return hobrin_fatal(2, 7, "[%4d|%-3s]", 5, "a"); }, "[%4d|%-3s]", "[   5|a  ]"},
+      {[&] { return hobrin_fatal(2, 7, "<%s>", long_text.c_str()); }, "<%s>",
+       "<" + long_text + ">"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const LogCapture log;
+    EXPECT_EQ(hobrin_log("f.cpp", 1, "fn", "TEST", c.make()), 0);
+    ASSERT_EQ(log.records().size(), 1u);
+    EXPECT_EQ(log.records().front().format, c.format);
+    EXPECT_EQ(log.records().front().message, c.message);
+  }
+}
+
+TEST(HobrinTest, ReportsArriveOneEachInTheOrderLogged) {
+  const LogCapture log;
+  hobrin_log("a.cpp", 10, "first", "MARKORA", hobrin_fatal(1, 11504, "one"));
+  hobrin_log("b.cpp", 20, "second", "MARKORA", hobrin_fatal(1, 11504, "two"));
+  ASSERT_EQ(log.records().size(), 2u);
+  EXPECT_EQ(log.records()[0].message, "one");
+  EXPECT_EQ(log.records()[0].line, 10);
+  EXPECT_EQ(log.records()[1].message, "two");
+  EXPECT_EQ(log.records()[1].file, "b.cpp");
+}
+
+TEST(HobrinTest, SetSinkReturnsThePreviousSinkAndContextForRestoring) {
+  const NoSink none;
+  SinkCalls first;
+  SinkCalls second;
+
+  void* previous_context = &first;
+  EXPECT_TRUE(hobrin_set_sink(&firstSink, &first, &previous_context) == nullptr);
+  EXPECT_EQ(previous_context, nullptr);
+
+  EXPECT_TRUE(hobrin_set_sink(&secondSink, &second, &previous_context) == &firstSink);
+  EXPECT_EQ(previous_context, &first);
+  hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, "to second"));
+  EXPECT_EQ(first.calls, 0);
+  EXPECT_EQ(second.calls, 1);
+
+  // Restoring what was returned routes reports back; a null context out-parameter is allowed.
+  EXPECT_TRUE(hobrin_set_sink(&firstSink, previous_context, nullptr) == &secondSink);
+  hobrin_log("f.cpp", 2, "fn", "TEST", hobrin_fatal(1, 2, "to first"));
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(first.last_message, "to first");
+  EXPECT_EQ(second.calls, 1);
+}
+
+// Logged text is outside input: it must not be able to start a line of its own.
+TEST(HobrinTest, WithoutSinkWritesOneLineToStandardErrorWithControlBytesEscaped) {
+  const NoSink none;
+  testing::internal::CaptureStderr();
+  // The literal is split so that 'c' is not read as part of the hex escape.
+  hobrin_report* report =
+      hobrin_fatal(1, 11504, "Value is not a X: %s", "a\nb\x1b" "c\\d\x7f");
+  const int result = hobrin_log("src/file.cpp", 77, "ns::fn\r", "MARKORA", report);
+  const std::string out = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(occurrences(out, '\n'), 1u) << out;
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n');
+  EXPECT_TRUE(std::all_of(out.begin(), out.end() - 1,
+                          [](char c) {
+                            const auto byte = static_cast<unsigned char>(c);
+                            return byte >= 0x20 && byte != 0x7f;
+                          }))
+      << out;
+  EXPECT_TRUE(contains(out, "Value is not a X: a\\x0ab\\x1bc\\\\d\\x7f")) << out;
+  EXPECT_TRUE(contains(out, "ns::fn\\x0d")) << out;
+  for (const char* field : {"src/file.cpp", "77", "MARKORA", "11504"}) {
+    EXPECT_TRUE(contains(out, field)) << field << " missing from " << out;
+  }
+}
+
+TEST(HobrinTest, NullReportReturnsMinusOneAndIsStillDelivered) {
+  const LogCapture log;
+  EXPECT_EQ(hobrin_log("f.cpp", 5, "fn", "MARKORA", nullptr), -1);
+  ASSERT_EQ(log.records().size(), 1u);
+  const auto& record = log.records().front();
+  EXPECT_EQ(record.format, "");
+  EXPECT_EQ(record.message, "");
+  EXPECT_EQ(record.file, "f.cpp");
+  EXPECT_EQ(record.line, 5);
+  EXPECT_EQ(record.function, "fn");
+  EXPECT_EQ(record.component, "MARKORA");
+}
+
+}  // namespace

@@ -1,1 +1,374 @@
+// The IPC runtime stand-in: its byte stream and the fixed bytes of its primitive marshallers.
+
+#include <tarnex/tarnex.h>
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace tx = velt::proglibs::tarnex;
+
+using Bytes = std::vector<unsigned char>;
+using Stream = std::shared_ptr<tx::ByteStream>;
+
+Stream makeStream(Bytes bytes = {}) { return std::make_shared<tx::ByteStream>(std::move(bytes)); }
+
+Bytes readBytes(tx::ByteStream& stream, unsigned int count) {
+  const unsigned char* data = stream.Read(count);
+  return Bytes(data, data + count);
+}
+
+// The message of the StreamError that action throws, or a failure if it throws none.
+template <typename Action>
+std::string streamErrorMessage(Action action) {
+  try {
+    action();
+  } catch (const tx::StreamError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no StreamError thrown";
+  return std::string();
+}
+
+testing::AssertionResult mentions(const std::string& message, const std::string& part) {
+  if (message.find(part) != std::string::npos) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "\"" << message << "\" does not mention " << part;
+}
+
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// ---- ByteStream ----
+
+TEST(ByteStreamTest, StartsEmpty) {
+  tx::ByteStream stream;
+  EXPECT_TRUE(stream.Bytes().empty());
+  EXPECT_EQ(stream.Remaining(), 0u);
+  EXPECT_THROW(stream.Read(1), tx::StreamError);
+}
+
+TEST(ByteStreamTest, ConstructedFromBytesReadsThemFromTheStart) {
+  tx::ByteStream stream(Bytes{1, 2, 3});
+  EXPECT_EQ(stream.Bytes(), (Bytes{1, 2, 3}));
+  EXPECT_EQ(stream.Remaining(), 3u);
+  EXPECT_EQ(readBytes(stream, 3), (Bytes{1, 2, 3}));
+}
+
+TEST(ByteStreamTest, WriteAppendsAfterWhatIsHeld) {
+  tx::ByteStream stream(Bytes{1});
+  const unsigned char first[] = {2, 3};
+  const unsigned char second[] = {4};
+  stream.Write(first, 2);
+  stream.Write(second, 1);
+  EXPECT_EQ(stream.Bytes(), (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(stream.Remaining(), 4u);
+}
+
+TEST(ByteStreamTest, ReadReturnsTheBytesInOrderAndAdvances) {
+  tx::ByteStream stream(Bytes{10, 20, 30, 40, 50});
+  EXPECT_EQ(readBytes(stream, 2), (Bytes{10, 20}));
+  EXPECT_EQ(stream.Remaining(), 3u);
+  EXPECT_EQ(readBytes(stream, 1), (Bytes{30}));
+  EXPECT_EQ(readBytes(stream, 2), (Bytes{40, 50}));
+  EXPECT_EQ(stream.Remaining(), 0u);
+  // Bytes already read stay held.
+  EXPECT_EQ(stream.Bytes(), (Bytes{10, 20, 30, 40, 50}));
+}
+
+TEST(ByteStreamTest, WritesAfterReadsAreReadNext) {
+  tx::ByteStream stream;
+  const unsigned char first[] = {1, 2};
+  const unsigned char second[] = {3, 4};
+  stream.Write(first, 2);
+  EXPECT_EQ(readBytes(stream, 1), (Bytes{1}));
+  stream.Write(second, 2);
+  EXPECT_EQ(stream.Remaining(), 3u);
+  EXPECT_EQ(readBytes(stream, 3), (Bytes{2, 3, 4}));
+}
+
+TEST(ByteStreamTest, ReadOfZeroBytesConsumesNothing) {
+  tx::ByteStream stream(Bytes{7});
+  stream.Read(0);
+  EXPECT_EQ(stream.Remaining(), 1u);
+  EXPECT_EQ(readBytes(stream, 1), (Bytes{7}));
+  stream.Read(0);  // also at the end
+  EXPECT_EQ(stream.Remaining(), 0u);
+}
+
+TEST(ByteStreamTest, ReadPastTheEndThrowsNamingWantedAndLeftAndConsumesNothing) {
+  Bytes bytes(13);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<unsigned char>(i);
+  }
+  tx::ByteStream stream(bytes);
+  stream.Read(1);
+
+  const std::string message = streamErrorMessage([&] { stream.Read(1000); });
+  EXPECT_TRUE(mentions(message, "1000"));
+  EXPECT_TRUE(mentions(message, "12"));
+  EXPECT_EQ(stream.Remaining(), 12u);
+
+  // A count near the top of unsigned int must not wrap the bound.
+  EXPECT_THROW(stream.Read(UINT_MAX), tx::StreamError);
+  EXPECT_THROW(stream.Read(13), tx::StreamError);
+  EXPECT_EQ(stream.Remaining(), 12u);
+  EXPECT_EQ(readBytes(stream, 12), Bytes(bytes.begin() + 1, bytes.end()));
+}
+
+TEST(ByteStreamTest, WriteFromNullThrowsAndChangesNothing) {
+  tx::ByteStream stream(Bytes{1});
+  EXPECT_THROW(stream.Write(nullptr, 4), tx::StreamError);
+  EXPECT_EQ(stream.Bytes(), (Bytes{1}));
+  stream.Write(nullptr, 0);  // nothing to copy
+  EXPECT_EQ(stream.Bytes(), (Bytes{1}));
+}
+
+TEST(ByteStreamTest, ClearDropsEveryByteAndTheStreamKeepsWorking) {
+  tx::ByteStream stream(Bytes{1, 2, 3});
+  stream.Read(2);
+  stream.Reserve(64);
+  EXPECT_EQ(stream.Bytes(), (Bytes{1, 2, 3}));  // a capacity hint changes no content
+  stream.Clear();
+  EXPECT_TRUE(stream.Bytes().empty());
+  EXPECT_EQ(stream.Remaining(), 0u);
+
+  const unsigned char again[] = {9, 8};
+  stream.Write(again, 2);
+  EXPECT_EQ(stream.Remaining(), 2u);
+  EXPECT_EQ(readBytes(stream, 2), (Bytes{9, 8}));
+}
+
+TEST(ByteStreamTest, StreamErrorIsCaughtAsRuntimeError) {
+  tx::ByteStream stream;
+  try {
+    stream.Read(4);
+    ADD_FAILURE() << "no exception thrown";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(dynamic_cast<const tx::StreamError*>(&error), nullptr);
+    EXPECT_STRNE(error.what(), "");
+  }
+}
+
+// ---- IntMarshaller ----
+
+struct IntCase {
+  int value;
+  Bytes bytes;
+};
+
+void PrintTo(const IntCase& c, std::ostream* out) { *out << c.value; }
+
+class IntMarshallerGoldenTest : public testing::TestWithParam<IntCase> {};
+
+TEST_P(IntMarshallerGoldenTest, WritesFourBytesLeastSignificantFirstAndReadsThemBack) {
+  const auto& c = GetParam();
+  const Stream stream = makeStream();
+  tx::IntMarshaller::Encode(stream, c.value, nullptr);
+  EXPECT_EQ(stream->Bytes(), c.bytes);
+  EXPECT_EQ(tx::IntMarshaller::SizeOf(c.value), 4);
+  EXPECT_EQ(tx::IntMarshaller::Decode(stream, nullptr), c.value);
+  EXPECT_EQ(stream->Remaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IntMarshallerGoldenTest,
+                         testing::Values(IntCase{0, {0x00, 0x00, 0x00, 0x00}},
+                                         IntCase{1, {0x01, 0x00, 0x00, 0x00}},
+                                         IntCase{-1, {0xFF, 0xFF, 0xFF, 0xFF}},
+                                         IntCase{0x12345678, {0x78, 0x56, 0x34, 0x12}},
+                                         IntCase{INT_MIN, {0x00, 0x00, 0x00, 0x80}},
+                                         IntCase{INT_MAX, {0xFF, 0xFF, 0xFF, 0x7F}}));
+
+// ---- DoubleMarshaller ----
+
+struct DoubleCase {
+  const char* name;
+  double value;
+  Bytes bytes;
+};
+
+void PrintTo(const DoubleCase& c, std::ostream* out) { *out << c.name; }
+
+class DoubleMarshallerGoldenTest : public testing::TestWithParam<DoubleCase> {};
+
+// Bit patterns are compared, so that the sign of zero and NaN payloads count.
+TEST_P(DoubleMarshallerGoldenTest, WritesTheBitPatternLeastSignificantFirstAndReadsItBack) {
+  const auto& c = GetParam();
+  const Stream stream = makeStream();
+  tx::DoubleMarshaller::Encode(stream, c.value, nullptr);
+  EXPECT_EQ(stream->Bytes(), c.bytes);
+  EXPECT_EQ(tx::DoubleMarshaller::SizeOf(c.value), 8);
+  EXPECT_EQ(bitsOf(tx::DoubleMarshaller::Decode(stream, nullptr)), bitsOf(c.value));
+  EXPECT_EQ(stream->Remaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DoubleMarshallerGoldenTest,
+    testing::Values(
+        DoubleCase{"Zero", 0.0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        DoubleCase{"NegativeZero", -0.0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80}},
+        DoubleCase{"OneAndAHalf", 1.5, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F}},
+        DoubleCase{"MinusTwo", -2.0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0}},
+        DoubleCase{"AllBytesDistinct", 0x1.23456789abcdep+0,
+                   {0xDE, 0xBC, 0x9A, 0x78, 0x56, 0x34, 0xF2, 0x3F}},
+        DoubleCase{"SmallestSubnormal", std::numeric_limits<double>::denorm_min(),
+                   {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        DoubleCase{"Infinity", std::numeric_limits<double>::infinity(),
+                   {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x7F}},
+        DoubleCase{"MinusInfinity", -std::numeric_limits<double>::infinity(),
+                   {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0xFF}},
+        DoubleCase{"QuietNaN", std::numeric_limits<double>::quiet_NaN(),
+                   {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x7F}},
+        DoubleCase{"NegativeQuietNaN", -std::numeric_limits<double>::quiet_NaN(),
+                   {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0xFF}}),
+    [](const testing::TestParamInfo<DoubleCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
+
+// ---- StringMarshaller ----
+
+struct StringCase {
+  const char* name;
+  std::string value;
+  Bytes prefix;  // the length, least significant first; the string's bytes follow
+};
+
+void PrintTo(const StringCase& c, std::ostream* out) { *out << c.name; }
+
+std::string allByteValues() {
+  std::string text;
+  for (int byte = 0; byte < 256; ++byte) {
+    text += static_cast<char>(byte);
+  }
+  return text;
+}
+
+class StringMarshallerGoldenTest : public testing::TestWithParam<StringCase> {};
+
+TEST_P(StringMarshallerGoldenTest, WritesTheLengthThenTheBytesAndReadsThemBack) {
+  const auto& c = GetParam();
+  Bytes expected = c.prefix;
+  expected.insert(expected.end(), c.value.begin(), c.value.end());
+
+  const Stream stream = makeStream();
+  tx::StringMarshaller::Encode(stream, c.value, nullptr);
+  EXPECT_EQ(stream->Bytes(), expected);
+  EXPECT_EQ(static_cast<std::size_t>(tx::StringMarshaller::SizeOf(c.value)), expected.size());
+  EXPECT_EQ(tx::StringMarshaller::Decode(stream, nullptr), c.value);
+  EXPECT_EQ(stream->Remaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StringMarshallerGoldenTest,
+    testing::Values(
+        StringCase{"Empty", "", {0x00, 0x00, 0x00, 0x00}},
+        StringCase{"Short", "abc", {0x03, 0x00, 0x00, 0x00}},
+        StringCase{"ZeroBytesInside", std::string("\0a\0", 3), {0x03, 0x00, 0x00, 0x00}},
+        StringCase{"EveryByteValue", allByteValues(), {0x00, 0x01, 0x00, 0x00}},
+        StringCase{"LengthInTwoBytes", std::string(0x0203, 'z'), {0x03, 0x02, 0x00, 0x00}}),
+    [](const testing::TestParamInfo<StringCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
+
+struct BadStringCase {
+  const char* name;
+  Bytes bytes;
+  std::string claimed;  // the length the message must name
+  std::string left;     // and what it must say is left
+};
+
+void PrintTo(const BadStringCase& c, std::ostream* out) { *out << c.name; }
+
+Bytes withTail(Bytes head, std::size_t count) {
+  head.insert(head.end(), count, 'x');
+  return head;
+}
+
+class StringMarshallerBadInputTest : public testing::TestWithParam<BadStringCase> {};
+
+// Checked before anything is consumed or allocated: a damaged length costs an exception, not
+// a read past the end or an allocation of gigabytes.
+TEST_P(StringMarshallerBadInputTest, ThrowsNamingClaimedAndLeftAndConsumesNothing) {
+  const auto& c = GetParam();
+  const Stream stream = makeStream(c.bytes);
+  const std::string message =
+      streamErrorMessage([&] { tx::StringMarshaller::Decode(stream, nullptr); });
+  EXPECT_TRUE(mentions(message, c.claimed));
+  EXPECT_TRUE(mentions(message, c.left));
+  EXPECT_EQ(stream->Remaining(), c.bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StringMarshallerBadInputTest,
+    testing::Values(
+        BadStringCase{"LengthFarBeyondTheEnd", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'},
+                      "4294967295", "3"},
+        BadStringCase{"LengthOneBeyondTheEnd", withTail({0x12, 0x00, 0x00, 0x00}, 17), "18",
+                      "17"},
+        BadStringCase{"PrefixCutShort", {0x01, 0x00, 0x00}, "4", "3"},
+        BadStringCase{"NothingLeft", {}, "4", "0"}),
+    [](const testing::TestParamInfo<BadStringCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
+
+// ---- Every primitive ----
+
+TEST(PrimitiveMarshallerTest, ShortDecodeThrowsAndConsumesNothing) {
+  const struct {
+    const char* name;
+    std::size_t available;
+    void (*decode)(const Stream&);
+  } cases[] = {
+      {"int", 3, [](const Stream& s) { tx::IntMarshaller::Decode(s, nullptr); }},
+      {"int", 0, [](const Stream& s) { tx::IntMarshaller::Decode(s, nullptr); }},
+      {"double", 7, [](const Stream& s) { tx::DoubleMarshaller::Decode(s, nullptr); }},
+      {"double", 4, [](const Stream& s) { tx::DoubleMarshaller::Decode(s, nullptr); }},
+      {"string", 3, [](const Stream& s) { tx::StringMarshaller::Decode(s, nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.available) + " bytes");
+    const Stream stream = makeStream(Bytes(c.available, 0x01));
+    EXPECT_THROW(c.decode(stream), tx::StreamError);
+    EXPECT_EQ(stream->Remaining(), c.available);
+  }
+}
+
+TEST(PrimitiveMarshallerTest, ValuesBackToBackDecodeInOrderEachConsumingItsOwnBytes) {
+  const Stream stream = makeStream();
+  const auto handler = std::make_shared<tx::ConnectionHandler>();
+  tx::IntMarshaller::Encode(stream, -7, handler);
+  tx::StringMarshaller::Encode(stream, "hi", handler);
+  tx::DoubleMarshaller::Encode(stream, 2.25, handler);
+  tx::StringMarshaller::Encode(stream, "", handler);
+  tx::IntMarshaller::Encode(stream, 42, handler);
+  ASSERT_EQ(stream->Remaining(), 4u + 6u + 8u + 4u + 4u);
+
+  EXPECT_EQ(tx::IntMarshaller::Decode(stream, handler), -7);
+  EXPECT_EQ(stream->Remaining(), 22u);
+  EXPECT_EQ(tx::StringMarshaller::Decode(stream, handler), "hi");
+  EXPECT_EQ(stream->Remaining(), 16u);
+  EXPECT_EQ(tx::DoubleMarshaller::Decode(stream, handler), 2.25);
+  EXPECT_EQ(stream->Remaining(), 8u);
+  EXPECT_EQ(tx::StringMarshaller::Decode(stream, handler), "");
+  EXPECT_EQ(stream->Remaining(), 4u);
+  EXPECT_EQ(tx::IntMarshaller::Decode(stream, handler), 42);
+  EXPECT_EQ(stream->Remaining(), 0u);
+}
+
+}  // namespace
