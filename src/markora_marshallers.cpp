@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -56,20 +55,28 @@ bool encodePresence(ByteStream& stream, bool present) {
 // Any byte but 00 means present.
 bool decodePresence(ByteStream& stream) { return *stream.Read(1) != 0x00; }
 
-// The sum of a record's field sizes. Strings of gigabytes could take it past int, where a
-// plain sum would wrap; such a total is refused instead.
-int totalSize(const char* operation, std::initializer_list<int> sizes) {
-  long long total = 0;
-  for (const int size : sizes) {
-    total += size;
+// Sums a record's field sizes one field at a time, so that each getter's copy is released
+// right after its SizeOf. Strings of gigabytes could take the sum past int, where a plain sum
+// would wrap; such a total is refused instead.
+class WireSize {
+ public:
+  explicit WireSize(const char* operation) : operation_(operation) {}
+
+  WireSize& operator+=(int size) {
+    total_ += size;
+    if (total_ > INT_MAX) {
+      throw std::length_error(std::string(operation_) + ": the wire form takes more than " +
+                              std::to_string(INT_MAX) + " bytes, the largest size an int holds");
+    }
+    return *this;
   }
-  if (total > INT_MAX) {
-    throw std::length_error(std::string(operation) + ": the wire form takes " +
-                            std::to_string(total) + " bytes, more than the largest size, " +
-                            std::to_string(INT_MAX));
-  }
-  return static_cast<int>(total);
-}
+
+  int total() const { return static_cast<int>(total_); }
+
+ private:
+  const char* operation_;
+  long long total_ = 0;
+};
 
 }  // namespace
 
@@ -125,13 +132,14 @@ Box BoxMarshaller::Decode(std::shared_ptr<ByteStream> stream,
 // ---- TextParams ----
 
 int TextParamsMarshaller::SizeOf(const TextParams& value) {
-  return totalSize("TextParamsMarshaller::SizeOf",
-                   {StringMarshaller::SizeOf(value.getText()),
-                    BoxMarshaller::SizeOf(value.getTextBox()),
-                    VerticalAlignmentMarshaller::SizeOf(value.getVerticalAlignment()),
-                    HorizontalAlignmentMarshaller::SizeOf(value.getHorizontalAlignment()),
-                    StringMarshaller::SizeOf(value.getFont()),
-                    IntMarshaller::SizeOf(value.getFontSize())});
+  WireSize size("TextParamsMarshaller::SizeOf");
+  size += StringMarshaller::SizeOf(value.getText());
+  size += BoxMarshaller::SizeOf(value.getTextBox());
+  size += VerticalAlignmentMarshaller::SizeOf(value.getVerticalAlignment());
+  size += HorizontalAlignmentMarshaller::SizeOf(value.getHorizontalAlignment());
+  size += StringMarshaller::SizeOf(value.getFont());
+  size += IntMarshaller::SizeOf(value.getFontSize());
+  return size.total();
 }
 
 void TextParamsMarshaller::Encode(std::shared_ptr<ByteStream> stream, const TextParams& value,
@@ -162,14 +170,19 @@ TextParams TextParamsMarshaller::Decode(std::shared_ptr<ByteStream> stream,
 
 int PageNumberSettingsMarshaller::SizeOf(const PageNumberSettings& value) {
   constexpr int presence_bytes = 2;
-  return totalSize("PageNumberSettingsMarshaller::SizeOf",
-                   {IntMarshaller::SizeOf(value.getStartingNumber()),
-                    PageNumberLocationMarshaller::SizeOf(value.getLocation()),
-                    StringMarshaller::SizeOf(value.getPrefix()),
-                    StringMarshaller::SizeOf(value.getSuffix()),
-                    value.hasFont() ? StringMarshaller::SizeOf(value.getFont()) : 0,
-                    value.hasFontSize() ? IntMarshaller::SizeOf(value.getFontSize()) : 0,
-                    presence_bytes});
+  WireSize size("PageNumberSettingsMarshaller::SizeOf");
+  size += IntMarshaller::SizeOf(value.getStartingNumber());
+  size += PageNumberLocationMarshaller::SizeOf(value.getLocation());
+  size += StringMarshaller::SizeOf(value.getPrefix());
+  size += StringMarshaller::SizeOf(value.getSuffix());
+  if (value.hasFont()) {
+    size += StringMarshaller::SizeOf(value.getFont());
+  }
+  if (value.hasFontSize()) {
+    size += IntMarshaller::SizeOf(value.getFontSize());
+  }
+  size += presence_bytes;
+  return size.total();
 }
 
 void PageNumberSettingsMarshaller::Encode(std::shared_ptr<ByteStream> stream,

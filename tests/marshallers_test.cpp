@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -472,6 +473,29 @@ TEST(PageNumberSettingsMarshallerTest, AbsentOptionalsAreNeverRead) {
   mk::PageNumberSettingsMarshaller::Encode(stream, value, nullptr, nullptr);
   EXPECT_EQ(mk::PageNumberSettingsMarshaller::Decode(stream, nullptr, nullptr), value);
   EXPECT_TRUE(log.records().empty()) << log.records().front();
+}
+
+// ---- Sizes beyond int ----
+
+// Two strings of 1 GiB each take a record's wire size past INT_MAX: SizeOf refuses it rather
+// than wrapping to a negative or small size. Only a 64-bit process can hold them.
+TEST(RecordMarshallerSizeTest, TotalBeyondIntIsRefusedNotWrapped) {
+  if (sizeof(void*) < 8) {
+    GTEST_SKIP() << "two 1 GiB strings do not fit a 32-bit address space";
+  }
+  constexpr std::size_t kGiB = std::size_t{1} << 30;
+  {
+    mk::TextParams value;
+    value.setText(std::string(kGiB, 't'));
+    value.setFont(std::string(kGiB, 'f'));
+    EXPECT_THROW(mk::TextParamsMarshaller::SizeOf(value), std::length_error);
+  }
+  {
+    mk::PageNumberSettings value;
+    value.setPrefix(std::string(kGiB, 'p'));
+    value.setSuffix(std::string(kGiB, 's'));
+    EXPECT_THROW(mk::PageNumberSettingsMarshaller::SizeOf(value), std::length_error);
+  }
 }
 
 // ---- InterfaceBrokers ----
