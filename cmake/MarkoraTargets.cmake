@@ -2,6 +2,7 @@
 # path mapping for the libraries, the tests and the tools alike.
 
 include(GenerateExportHeader)
+include(GNUInstallDirs)
 
 set(MARKORA_SANITIZERS "" CACHE STRING
   "Sanitizers for markora's own targets, as a list for -fsanitize= (e.g. address;undefined)")
@@ -19,9 +20,13 @@ function(markora_configure_target target)
       target_compile_options(${target} PRIVATE -Werror)
     endif()
     # __FILE__ reaches the diagnostic log, and debug information names sources: both carry
-    # paths relative to the source tree, never those of the building machine.
+    # paths relative to the source tree, never those of the building machine. So do the
+    # generated headers and the compiler's working directory, relative to the build tree;
+    # the last matching map wins, so it wins where the build tree lies in the source tree.
     target_compile_options(${target} PRIVATE
-      "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+      "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
+      "-ffile-prefix-map=${PROJECT_BINARY_DIR}=."
+      "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
   elseif(MSVC)
     target_compile_options(${target} PRIVATE /W4 /permissive-)
     if(MARKORA_WARNINGS_AS_ERRORS)
@@ -53,7 +58,7 @@ function(markora_add_library name)
   target_include_directories(${name} PUBLIC
     "$<BUILD_INTERFACE:${arg_INCLUDE_DIR}>"
     "$<BUILD_INTERFACE:${generated_include}>"
-    "$<INSTALL_INTERFACE:include>")
+    "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
   target_compile_features(${name} PUBLIC cxx_std_17)
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
@@ -61,7 +66,19 @@ function(markora_add_library name)
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
   if(WIN32)
-    # Windows programs load markora.dll, not libmarkora.dll.
+    # Windows programs load markora.dll, not libmarkora.dll; the import library is
+    # markora.dll.a, which -lmarkora still finds.
     set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+    if(MINGW)
+      # The same sources give the same DLL: no link time in its header.
+      target_link_options(${name} PRIVATE "LINKER:--no-insert-timestamp")
+    endif()
+  elseif(NOT APPLE)
+    # Installed, each library finds the others beside it, wherever the tree was moved.
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
   endif()
+  # For the install rules: the public headers, and the export header generated beside them.
+  set_target_properties(${name} PROPERTIES
+    MARKORA_PUBLIC_HEADER_DIR "${arg_INCLUDE_DIR}"
+    MARKORA_EXPORT_HEADER "${generated_include}/${name}/${name}_export.h")
 endfunction()
