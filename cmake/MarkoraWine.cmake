@@ -1,0 +1,57 @@
+# Test programs of the 32-bit Windows cross build, run under wine.
+#
+# Each test binary is one CTest test (every wine start costs seconds). All of them share one
+# wine prefix inside the build tree, booted once by a setup fixture and waited for by a
+# cleanup fixture, so that no wine process outlives the run.
+
+set(MARKORA_WINE_PREFIX "${PROJECT_BINARY_DIR}/wine-prefix")
+set(MARKORA_WINE_ENVIRONMENT
+  "WINEPREFIX=${MARKORA_WINE_PREFIX}"
+  "WINEARCH=win32"
+  "WINEDEBUG=-all"
+  # No prompt to install Mono or Gecko, which no test needs.
+  "WINEDLLOVERRIDES=mscoree,mshtml=")
+
+# The compiler's runtime DLLs, which every program of the cross build loads.
+function(markora_mingw_runtime_dlls out)
+  set(dlls)
+  foreach(name libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+    execute_process(
+      COMMAND "${CMAKE_CXX_COMPILER}" "-print-file-name=${name}"
+      OUTPUT_VARIABLE path
+      OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+      message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${name} is")
+    endif()
+    file(REAL_PATH "${path}" path)
+    list(APPEND dlls "${path}")
+  endforeach()
+  set(${out} "${dlls}" PARENT_SCOPE)
+endfunction()
+
+# Boots the prefix before the first test and waits for wine to end after the last one.
+function(markora_add_wine_fixture)
+  find_program(MARKORA_WINEBOOT wineboot REQUIRED)
+  find_program(MARKORA_WINESERVER wineserver REQUIRED)
+  add_test(NAME wine_boot COMMAND "${MARKORA_WINEBOOT}" -i)
+  add_test(NAME wine_shutdown COMMAND "${MARKORA_WINESERVER}" -w)
+  set_tests_properties(wine_boot PROPERTIES
+    FIXTURES_SETUP markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
+  set_tests_properties(wine_shutdown PROPERTIES
+    FIXTURES_CLEANUP markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
+endfunction()
+
+# Registers the program target as one test run under wine (the crossing emulator, which CTest
+# puts before the program), with the DLLs it loads copied beside it.
+function(markora_add_wine_test target)
+  markora_mingw_runtime_dlls(runtime_dlls)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different
+      $<TARGET_RUNTIME_DLLS:${target}> ${runtime_dlls} $<TARGET_FILE_DIR:${target}>
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES
+    FIXTURES_REQUIRED markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
+endfunction()
