@@ -179,11 +179,15 @@ std::string TextParams::toString() const {
 }
 
 // The whole text through the string inserter: the caller's width applies once to all of it.
+// ToString is the text itself; a second stream around it would only copy it.
 #define MARKORA_DEFINE_RECORD_TEXT(Record)                             \
   std::ostream& operator<<(std::ostream& out, const Record& value) {   \
     return out << value.toString();                                    \
   }                                                                    \
-  MARKORA_DEFINE_TO_STRING(Record)
+  template <>                                                          \
+  std::string ToString<Record>(const Record& value) {                  \
+    return value.toString();                                           \
+  }
 
 MARKORA_DEFINE_RECORD_TEXT(Box)
 MARKORA_DEFINE_RECORD_TEXT(PageNumberSettings)
