@@ -44,8 +44,8 @@ class ImplHandle {
     if (this == &other) {
       return *this;
     }
-    cloner = other.cloner;
     std::shared_ptr<T> copy = other.duplicate();
+    cloner = other.cloner;
     impl = std::move(copy);
     return *this;
   }
