@@ -149,6 +149,16 @@ std::string Box::toString() const {
   return out.str();
 }
 
+std::string TextParams::toString() const {
+  TextStream out;
+  out << "TextParams"
+      << "; text=" << getText() << "; text_box=" << getTextBox()
+      << "; vertical_alignment=" << getVerticalAlignment()
+      << "; horizontal_alignment=" << getHorizontalAlignment() << "; font=" << getFont()
+      << "; font_size=" << getFontSize();
+  return out.str();
+}
+
 std::string PageNumberSettings::toString() const {
   TextStream out;
   out << "PageNumberSettings"
@@ -168,16 +178,6 @@ std::string PageNumberSettings::toString() const {
   return out.str();
 }
 
-std::string TextParams::toString() const {
-  TextStream out;
-  out << "TextParams"
-      << "; text=" << getText() << "; text_box=" << getTextBox()
-      << "; vertical_alignment=" << getVerticalAlignment()
-      << "; horizontal_alignment=" << getHorizontalAlignment() << "; font=" << getFont()
-      << "; font_size=" << getFontSize();
-  return out.str();
-}
-
 // The whole text through the string inserter: the caller's width applies once to all of it.
 // ToString is the text itself; a second stream around it would only copy it.
 #define MARKORA_DEFINE_RECORD_TEXT(Record)                             \
@@ -190,7 +190,7 @@ std::string TextParams::toString() const {
   }
 
 MARKORA_DEFINE_RECORD_TEXT(Box)
-MARKORA_DEFINE_RECORD_TEXT(PageNumberSettings)
 MARKORA_DEFINE_RECORD_TEXT(TextParams)
+MARKORA_DEFINE_RECORD_TEXT(PageNumberSettings)
 
 }  // namespace velt::iface::markora

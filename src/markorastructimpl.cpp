@@ -26,18 +26,6 @@ class BoxImpl {
   double max_y = 0.0;
 };
 
-class PageNumberSettingsImpl {
- public:
-  virtual ~PageNumberSettingsImpl() = default;
-
-  int starting_number = 0;
-  PageNumberLocation location = PAGENUMBERLOCATION_TOP_LEFT;
-  std::string prefix;
-  std::string suffix;
-  std::optional<std::string> font;
-  std::optional<int> font_size;
-};
-
 class TextParamsImpl {
  public:
   virtual ~TextParamsImpl() = default;
@@ -48,6 +36,18 @@ class TextParamsImpl {
   HorizontalAlignment horizontal_alignment = HORIZONTALALIGNMENT_LEFT;
   std::string font;
   int font_size = 0;
+};
+
+class PageNumberSettingsImpl {
+ public:
+  virtual ~PageNumberSettingsImpl() = default;
+
+  int starting_number = 0;
+  PageNumberLocation location = PAGENUMBERLOCATION_TOP_LEFT;
+  std::string prefix;
+  std::string suffix;
+  std::optional<std::string> font;
+  std::optional<int> font_size;
 };
 
 namespace {
@@ -114,6 +114,71 @@ bool Box::lessThan(const Box& other) const {
   if (a.min_y != b.min_y) return a.min_y < b.min_y;
   if (a.max_x != b.max_x) return a.max_x < b.max_x;
   if (a.max_y != b.max_y) return a.max_y < b.max_y;
+  return false;
+}
+
+// ---- TextParams ----
+
+MARKORA_DEFINE_SPECIAL_MEMBERS(TextParams)
+MARKORA_DEFINE_COMPARISONS(TextParams)
+
+TextParams::TextParams(std::string text, Box text_box, VerticalAlignment vertical_alignment,
+                       HorizontalAlignment horizontal_alignment, std::string font,
+                       int font_size) {
+  TextParamsImpl& fields = *handle_;
+  fields.text = std::move(text);
+  fields.text_box = std::move(text_box);
+  fields.vertical_alignment = vertical_alignment;
+  fields.horizontal_alignment = horizontal_alignment;
+  fields.font = std::move(font);
+  fields.font_size = font_size;
+}
+
+std::string TextParams::getText() const { return handle_->text; }
+Box TextParams::getTextBox() const { return handle_->text_box; }
+VerticalAlignment TextParams::getVerticalAlignment() const {
+  return handle_->vertical_alignment;
+}
+HorizontalAlignment TextParams::getHorizontalAlignment() const {
+  return handle_->horizontal_alignment;
+}
+std::string TextParams::getFont() const { return handle_->font; }
+int TextParams::getFontSize() const { return handle_->font_size; }
+
+void TextParams::setText(std::string value) { handle_->text = std::move(value); }
+void TextParams::setTextBox(Box value) { handle_->text_box = std::move(value); }
+void TextParams::setVerticalAlignment(VerticalAlignment value) {
+  handle_->vertical_alignment = value;
+}
+void TextParams::setHorizontalAlignment(HorizontalAlignment value) {
+  handle_->horizontal_alignment = value;
+}
+void TextParams::setFont(std::string value) { handle_->font = std::move(value); }
+void TextParams::setFontSize(int value) { handle_->font_size = value; }
+
+bool TextParams::equals(const TextParams& other) const {
+  const TextParamsImpl& a = *handle_;
+  const TextParamsImpl& b = *other.handle_;
+  return a.text == b.text && a.text_box == b.text_box &&
+         a.vertical_alignment == b.vertical_alignment &&
+         a.horizontal_alignment == b.horizontal_alignment && a.font == b.font &&
+         a.font_size == b.font_size;
+}
+
+bool TextParams::lessThan(const TextParams& other) const {
+  const TextParamsImpl& a = *handle_;
+  const TextParamsImpl& b = *other.handle_;
+  if (const int order = compareBytes(a.text, b.text); order != 0) return order < 0;
+  // Boxes that are unequal through a NaN are ordered neither way, and the order stops here.
+  if (a.text_box != b.text_box) return a.text_box < b.text_box;
+  if (a.vertical_alignment != b.vertical_alignment) {
+    return a.vertical_alignment < b.vertical_alignment;
+  }
+  if (a.horizontal_alignment != b.horizontal_alignment) {
+    return a.horizontal_alignment < b.horizontal_alignment;
+  }
+  if (const int order = compareBytes(a.font, b.font); order != 0) return order < 0;
+  if (a.font_size != b.font_size) return a.font_size < b.font_size;
   return false;
 }
 
@@ -198,71 +263,6 @@ bool PageNumberSettings::lessThan(const PageNumberSettings& other) const {
   if (const int order = compareBytes(a.suffix, b.suffix); order != 0) return order < 0;
   // std::optional ordering: absent before every present value.
   if (a.font != b.font) return a.font < b.font;
-  if (a.font_size != b.font_size) return a.font_size < b.font_size;
-  return false;
-}
-
-// ---- TextParams ----
-
-MARKORA_DEFINE_SPECIAL_MEMBERS(TextParams)
-MARKORA_DEFINE_COMPARISONS(TextParams)
-
-TextParams::TextParams(std::string text, Box text_box, VerticalAlignment vertical_alignment,
-                       HorizontalAlignment horizontal_alignment, std::string font,
-                       int font_size) {
-  TextParamsImpl& fields = *handle_;
-  fields.text = std::move(text);
-  fields.text_box = std::move(text_box);
-  fields.vertical_alignment = vertical_alignment;
-  fields.horizontal_alignment = horizontal_alignment;
-  fields.font = std::move(font);
-  fields.font_size = font_size;
-}
-
-std::string TextParams::getText() const { return handle_->text; }
-Box TextParams::getTextBox() const { return handle_->text_box; }
-VerticalAlignment TextParams::getVerticalAlignment() const {
-  return handle_->vertical_alignment;
-}
-HorizontalAlignment TextParams::getHorizontalAlignment() const {
-  return handle_->horizontal_alignment;
-}
-std::string TextParams::getFont() const { return handle_->font; }
-int TextParams::getFontSize() const { return handle_->font_size; }
-
-void TextParams::setText(std::string value) { handle_->text = std::move(value); }
-void TextParams::setTextBox(Box value) { handle_->text_box = std::move(value); }
-void TextParams::setVerticalAlignment(VerticalAlignment value) {
-  handle_->vertical_alignment = value;
-}
-void TextParams::setHorizontalAlignment(HorizontalAlignment value) {
-  handle_->horizontal_alignment = value;
-}
-void TextParams::setFont(std::string value) { handle_->font = std::move(value); }
-void TextParams::setFontSize(int value) { handle_->font_size = value; }
-
-bool TextParams::equals(const TextParams& other) const {
-  const TextParamsImpl& a = *handle_;
-  const TextParamsImpl& b = *other.handle_;
-  return a.text == b.text && a.text_box == b.text_box &&
-         a.vertical_alignment == b.vertical_alignment &&
-         a.horizontal_alignment == b.horizontal_alignment && a.font == b.font &&
-         a.font_size == b.font_size;
-}
-
-bool TextParams::lessThan(const TextParams& other) const {
-  const TextParamsImpl& a = *handle_;
-  const TextParamsImpl& b = *other.handle_;
-  if (const int order = compareBytes(a.text, b.text); order != 0) return order < 0;
-  // Boxes that are unequal through a NaN are ordered neither way, and the order stops here.
-  if (a.text_box != b.text_box) return a.text_box < b.text_box;
-  if (a.vertical_alignment != b.vertical_alignment) {
-    return a.vertical_alignment < b.vertical_alignment;
-  }
-  if (a.horizontal_alignment != b.horizontal_alignment) {
-    return a.horizontal_alignment < b.horizontal_alignment;
-  }
-  if (const int order = compareBytes(a.font, b.font); order != 0) return order < 0;
   if (a.font_size != b.font_size) return a.font_size < b.font_size;
   return false;
 }

@@ -28,12 +28,14 @@ class MARKORA_EXPORT Box {
   Box& operator=(Box&& other) noexcept;
   ~Box();
 
-  // ---- Accessors ----
+  // ---- Reading ----
 
   double getMinX() const;
   double getMinY() const;
   double getMaxX() const;
   double getMaxY() const;
+
+  // ---- Writing ----
 
   void setMinX(double value);
   void setMinY(double value);

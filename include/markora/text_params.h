@@ -31,7 +31,7 @@ class MARKORA_EXPORT TextParams {
   TextParams& operator=(TextParams&& other) noexcept;
   ~TextParams();
 
-  // ---- Accessors ----
+  // ---- Reading ----
 
   std::string getText() const;
   Box getTextBox() const;  // a deep copy: changing it leaves this record unchanged
@@ -39,6 +39,8 @@ class MARKORA_EXPORT TextParams {
   HorizontalAlignment getHorizontalAlignment() const;
   std::string getFont() const;
   int getFontSize() const;
+
+  // ---- Writing ----
 
   void setText(std::string value);
   void setTextBox(Box value);  // takes over the argument's implementation object
