@@ -56,6 +56,14 @@ namespace {
 // std::char_traits<char> compares exactly so, whatever the signedness of char.
 int compareBytes(const std::string& a, const std::string& b) { return a.compare(b); }
 
+// An absent string orders before every present one; two present ones as compareBytes does.
+int compareBytes(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  if (a && b) {
+    return compareBytes(*a, *b);
+  }
+  return static_cast<int>(a.has_value()) - static_cast<int>(b.has_value());
+}
+
 }  // namespace
 
 // The special members do what the handle does; they are defined here, where the
@@ -261,8 +269,8 @@ bool PageNumberSettings::lessThan(const PageNumberSettings& other) const {
   if (a.location != b.location) return a.location < b.location;
   if (const int order = compareBytes(a.prefix, b.prefix); order != 0) return order < 0;
   if (const int order = compareBytes(a.suffix, b.suffix); order != 0) return order < 0;
+  if (const int order = compareBytes(a.font, b.font); order != 0) return order < 0;
   // std::optional ordering: absent before every present value.
-  if (a.font != b.font) return a.font < b.font;
   if (a.font_size != b.font_size) return a.font_size < b.font_size;
   return false;
 }
