@@ -11,18 +11,19 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 namespace velt::iface::markora {
 
 using velt::proglibs::tarnex::DoubleMarshaller;
 using velt::proglibs::tarnex::IntMarshaller;
+using velt::proglibs::tarnex::StreamError;
 using velt::proglibs::tarnex::StringMarshaller;
 
 namespace {
 
 constexpr int kEnumWireSize = 4;
+constexpr int kPresenceWireSize = 1;
 
 // The 32-bit value, least significant byte first, written and read byte by byte so the wire
 // form is the same on every host.
@@ -48,16 +49,17 @@ E decodeEnum(ByteStream& stream) {
 // A presence byte goes to the stream directly, not through a marshaller of the runtime.
 bool encodePresence(ByteStream& stream, bool present) {
   const unsigned char byte = present ? 0x01 : 0x00;
-  stream.Write(&byte, 1);
+  stream.Write(&byte, kPresenceWireSize);
   return byte != 0x00;
 }
 
 // Any byte but 00 means present.
-bool decodePresence(ByteStream& stream) { return *stream.Read(1) != 0x00; }
+bool decodePresence(ByteStream& stream) { return *stream.Read(kPresenceWireSize) != 0x00; }
 
 // Sums a record's field sizes one field at a time, so that each getter's copy is released
 // right after its SizeOf. Strings of gigabytes could take the sum past int, where a plain sum
-// would wrap; such a total is refused instead.
+// would wrap; such a total is refused with the runtime's exception, as the runtime refuses a
+// string too large to announce, so a caller catches one type for either.
 class WireSize {
  public:
   explicit WireSize(const char* operation) : operation_(operation) {}
@@ -65,8 +67,8 @@ class WireSize {
   WireSize& operator+=(int size) {
     total_ += size;
     if (total_ > INT_MAX) {
-      throw std::length_error(std::string(operation_) + ": the wire form takes more than " +
-                              std::to_string(INT_MAX) + " bytes, the largest size an int holds");
+      throw StreamError(std::string(operation_) + ": the wire form takes more than " +
+                        std::to_string(INT_MAX) + " bytes, the largest size an int holds");
     }
     return *this;
   }
@@ -105,8 +107,12 @@ MARKORA_DEFINE_ENUM_MARSHALLER(PageNumberLocation)
 // ---- Box ----
 
 int BoxMarshaller::SizeOf(const Box& value) {
-  return DoubleMarshaller::SizeOf(value.getMinX()) + DoubleMarshaller::SizeOf(value.getMinY()) +
-         DoubleMarshaller::SizeOf(value.getMaxX()) + DoubleMarshaller::SizeOf(value.getMaxY());
+  WireSize size("BoxMarshaller::SizeOf");
+  size += DoubleMarshaller::SizeOf(value.getMinX());
+  size += DoubleMarshaller::SizeOf(value.getMinY());
+  size += DoubleMarshaller::SizeOf(value.getMaxX());
+  size += DoubleMarshaller::SizeOf(value.getMaxY());
+  return size.total();
 }
 
 void BoxMarshaller::Encode(std::shared_ptr<ByteStream> stream, const Box& value,
@@ -169,19 +175,19 @@ TextParams TextParamsMarshaller::Decode(std::shared_ptr<ByteStream> stream,
 // ---- PageNumberSettings ----
 
 int PageNumberSettingsMarshaller::SizeOf(const PageNumberSettings& value) {
-  constexpr int presence_bytes = 2;
   WireSize size("PageNumberSettingsMarshaller::SizeOf");
   size += IntMarshaller::SizeOf(value.getStartingNumber());
   size += PageNumberLocationMarshaller::SizeOf(value.getLocation());
   size += StringMarshaller::SizeOf(value.getPrefix());
   size += StringMarshaller::SizeOf(value.getSuffix());
+  size += kPresenceWireSize;
   if (value.hasFont()) {
     size += StringMarshaller::SizeOf(value.getFont());
   }
+  size += kPresenceWireSize;
   if (value.hasFontSize()) {
     size += IntMarshaller::SizeOf(value.getFontSize());
   }
-  size += presence_bytes;
   return size.total();
 }
 

@@ -21,7 +21,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -478,23 +477,38 @@ TEST(PageNumberSettingsMarshallerTest, AbsentOptionalsAreNeverRead) {
 // ---- Sizes beyond int ----
 
 // Two strings of 1 GiB each take a record's wire size past INT_MAX: SizeOf refuses it rather
-// than wrapping to a negative or small size. Only a 64-bit process can hold them.
+// than wrapping to a negative or small size, with the exception the runtime throws for a single
+// string too large, so one catch serves both. Only a 64-bit process can hold them.
 TEST(RecordMarshallerSizeTest, TotalBeyondIntIsRefusedNotWrapped) {
   if (sizeof(void*) < 8) {
     GTEST_SKIP() << "two 1 GiB strings do not fit a 32-bit address space";
   }
   constexpr std::size_t kGiB = std::size_t{1} << 30;
+  const auto refusal = [](auto size_of) -> std::string {
+    try {
+      static_cast<void>(size_of());
+    } catch (const tx::StreamError& error) {
+      return error.what();
+    }
+    ADD_FAILURE() << "no StreamError thrown";
+    return std::string();
+  };
   {
     mk::TextParams value;
     value.setText(std::string(kGiB, 't'));
     value.setFont(std::string(kGiB, 'f'));
-    EXPECT_THROW(mk::TextParamsMarshaller::SizeOf(value), std::length_error);
+    const std::string message = refusal([&] { return mk::TextParamsMarshaller::SizeOf(value); });
+    EXPECT_NE(message.find("TextParamsMarshaller::SizeOf"), std::string::npos) << message;
+    EXPECT_NE(message.find("2147483647"), std::string::npos) << message;
   }
   {
     mk::PageNumberSettings value;
     value.setPrefix(std::string(kGiB, 'p'));
     value.setSuffix(std::string(kGiB, 's'));
-    EXPECT_THROW(mk::PageNumberSettingsMarshaller::SizeOf(value), std::length_error);
+    const std::string message =
+        refusal([&] { return mk::PageNumberSettingsMarshaller::SizeOf(value); });
+    EXPECT_NE(message.find("PageNumberSettingsMarshaller::SizeOf"), std::string::npos)
+        << message;
   }
 }
 

@@ -7,6 +7,11 @@
 // optional field of PageNumberSettings is a presence byte (01 or 00) and, when present, its
 // value. Nothing is validated, and every exception of the runtime passes out unchanged; a
 // Decode that fails returns nothing, and bytes an Encode already wrote stay written.
+//
+// A record's SizeOf is an int: a value whose wire form exceeds INT_MAX bytes cannot announce
+// its size, and SizeOf refuses it with the runtime's StreamError, the exception the runtime
+// throws for a single string that large. Encode writes field by field and checks no total of
+// its own, so such a value is the caller's to avoid: size it first.
 #ifndef MARKORA_MARSHALLERS_H
 #define MARKORA_MARSHALLERS_H
 
@@ -68,7 +73,7 @@ class MARKORA_EXPORT PageNumberLocationMarshaller {
                                    std::shared_ptr<ConnectionHandler> handler);
 };
 
-// ---- Records ----
+// ---- Records: SizeOf, Encode and Decode visit the fields in one order ----
 
 // min_x, min_y, max_x, max_y, each through the runtime's DoubleMarshaller.
 class MARKORA_EXPORT BoxMarshaller {
