@@ -155,9 +155,9 @@ TEST(HobrinTest, WithoutSinkWritesOneLineToStandardErrorWithControlBytesEscaped)
   }
 }
 
-TEST(HobrinTest, NullReportReturnsMinusOneAndIsStillDelivered) {
+TEST(HobrinTest, NullReportReturnsZeroAndIsStillDelivered) {
   const LogCapture log;
-  EXPECT_EQ(hobrin_log("f.cpp", 5, "fn", "MARKORA", nullptr), -1);
+  EXPECT_EQ(hobrin_log("f.cpp", 5, "fn", "MARKORA", nullptr), 0);
   ASSERT_EQ(log.records().size(), 1u);
   const auto& record = log.records().front();
   EXPECT_EQ(record.format, "");

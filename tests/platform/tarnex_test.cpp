@@ -132,6 +132,38 @@ TEST(ByteStreamTest, ReadPastTheEndThrowsNamingWantedAndLeftAndConsumesNothing) 
   EXPECT_EQ(readBytes(stream, 12), Bytes(bytes.begin() + 1, bytes.end()));
 }
 
+TEST(ByteStreamTest, PeekShowsTheNextBytesWithoutConsumingThem) {
+  tx::ByteStream stream(Bytes{1, 2, 3, 4});
+  stream.Read(1);
+  const unsigned char* next = stream.Peek(3);
+  EXPECT_EQ(Bytes(next, next + 3), (Bytes{2, 3, 4}));
+  EXPECT_EQ(stream.Remaining(), 3u);
+  EXPECT_EQ(readBytes(stream, 2), (Bytes{2, 3}));
+
+  const std::string message = streamErrorMessage([&] { stream.Peek(2); });
+  EXPECT_TRUE(mentions(message, "2"));
+  EXPECT_TRUE(mentions(message, "1"));
+  EXPECT_THROW(stream.Peek(std::numeric_limits<std::size_t>::max()), tx::StreamError);
+  EXPECT_EQ(readBytes(stream, 1), (Bytes{4}));
+  stream.Peek(0);  // nothing left, nothing asked
+}
+
+TEST(ByteStreamTest, AppendAddsRoomAtTheEndForTheCallerToFill) {
+  tx::ByteStream stream(Bytes{1});
+  stream.Read(1);
+  unsigned char* room = stream.Append(3);
+  room[0] = 7;
+  room[1] = 8;
+  room[2] = 9;
+  EXPECT_EQ(stream.Bytes(), (Bytes{1, 7, 8, 9}));
+  EXPECT_EQ(readBytes(stream, 3), (Bytes{7, 8, 9}));
+  stream.Append(0);
+  EXPECT_EQ(stream.Bytes().size(), 4u);
+  // A count the stream could never hold is refused, not wrapped into a small one.
+  EXPECT_THROW(stream.Append(std::numeric_limits<std::size_t>::max()), tx::StreamError);
+  EXPECT_EQ(stream.Bytes(), (Bytes{1, 7, 8, 9}));
+}
+
 TEST(ByteStreamTest, WriteFromNullThrowsAndChangesNothing) {
   tx::ByteStream stream(Bytes{1});
   EXPECT_THROW(stream.Write(nullptr, 4), tx::StreamError);

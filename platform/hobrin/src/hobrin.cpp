@@ -110,9 +110,8 @@ int hobrin_log(const char* file, int line, const char* function, const char* com
   } else {
     writeToStandardError(record);
   }
-  const int result = report != nullptr ? 0 : -1;
   delete report;
-  return result;
+  return 0;
 }
 
 hobrin_sink hobrin_set_sink(hobrin_sink sink, void* context, void** previous_context) {

@@ -64,6 +64,16 @@ void ByteStream::Write(const void* data, unsigned int count) {
   bytes_.insert(bytes_.end(), first, first + count);
 }
 
+unsigned char* ByteStream::Append(std::size_t count) {
+  const std::size_t size = bytes_.size();
+  if (count > bytes_.max_size() - size) {
+    throw StreamError("ByteStream::Append: " + std::to_string(count) + " bytes after " +
+                      std::to_string(size) + " exceed what a stream can hold");
+  }
+  bytes_.resize(size + count);  // all or nothing
+  return bytes_.data() + size;
+}
+
 unsigned char* ByteStream::Read(unsigned int count) {
   const std::size_t left = Remaining();
   if (count > left) {
@@ -72,6 +82,14 @@ unsigned char* ByteStream::Read(unsigned int count) {
   unsigned char* data = bytes_.data() + position_;
   position_ += count;
   return data;
+}
+
+const unsigned char* ByteStream::Peek(std::size_t count) const {
+  const std::size_t left = Remaining();
+  if (count > left) {
+    throw StreamError(shortReadMessage("ByteStream::Peek", count, left));
+  }
+  return bytes_.data() + position_;
 }
 
 const std::vector<unsigned char>& ByteStream::Bytes() const { return bytes_; }
@@ -134,31 +152,31 @@ int StringMarshaller::SizeOf(std::string value) {
 
 void StringMarshaller::Encode(std::shared_ptr<ByteStream> stream, std::string value,
                               std::shared_ptr<ConnectionHandler>) {
-  stringWireSize(value, "StringMarshaller::Encode");
-  unsigned char prefix[sizeof(std::uint32_t)];
-  storeLittleEndian(static_cast<std::uint32_t>(value.size()), prefix);
-  stream->Write(prefix, sizeof prefix);
-  stream->Write(value.data(), static_cast<unsigned int>(value.size()));
+  const int size = stringWireSize(value, "StringMarshaller::Encode");
+  unsigned char* out = stream->Append(static_cast<std::size_t>(size));
+  storeLittleEndian(static_cast<std::uint32_t>(value.size()), out);
+  std::memcpy(out + sizeof(std::uint32_t), value.data(), value.size());
 }
 
 std::string StringMarshaller::Decode(std::shared_ptr<ByteStream> stream,
                                      std::shared_ptr<ConnectionHandler>) {
   // Everything is checked before anything is consumed or allocated, so a damaged prefix costs
-  // an exception, not a huge allocation.
+  // an exception, not a huge allocation; the value is made before its bytes are consumed, so a
+  // failed allocation consumes nothing either.
   constexpr std::size_t prefix = sizeof(std::uint32_t);
   const std::size_t left = stream->Remaining();
   if (left < prefix) {
     throw StreamError(
         shortReadMessage("StringMarshaller::Decode: length prefix", prefix, left));
   }
-  const unsigned char* next = stream->Bytes().data() + (stream->Bytes().size() - left);
-  const auto length = loadLittleEndian<std::uint32_t>(next);
+  const auto length = loadLittleEndian<std::uint32_t>(stream->Peek(prefix));
   if (length > left - prefix) {
     throw StreamError("StringMarshaller::Decode: length prefix says " +
                       std::to_string(length) + " bytes, " + std::to_string(left - prefix) +
                       " left after it");
   }
-  std::string value(reinterpret_cast<const char*>(next + prefix), length);
+  const unsigned char* field = stream->Peek(prefix + length);
+  std::string value(reinterpret_cast<const char*>(field + prefix), length);
   stream->Read(prefix);
   stream->Read(length);
   return value;

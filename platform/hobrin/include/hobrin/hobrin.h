@@ -26,8 +26,8 @@ typedef struct hobrin_report hobrin_report;  // opaque
 HOBRIN_EXPORT hobrin_report* hobrin_fatal(int severity, int code, const char* format, ...)
     HOBRIN_PRINTF_FORMAT(3, 4);
 
-// Adds where it happened, hands the report to the sink, and releases it. Returns 0, or -1 for a
-// NULL report (which is still delivered, with an empty format and message).
+// Adds where it happened, hands the report to the sink, and releases it. Returns 0. A NULL
+// report is still delivered, with an empty format and message.
 HOBRIN_EXPORT int hobrin_log(const char* file, int line, const char* function,
                              const char* component, hobrin_report* report);
 

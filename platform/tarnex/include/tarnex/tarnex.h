@@ -33,9 +33,16 @@ class TARNEX_EXPORT ByteStream {
 
   // Appends count bytes from data.
   void Write(const void* data, unsigned int count);
-  // The next count bytes, then advances past them. The pointer stays valid until the next
-  // Write, Reserve or Clear. StreamError if fewer remain; nothing is consumed then.
+  // Appends count bytes for the caller to fill at once, and returns where they start: a value
+  // written in one piece is then all there or, when the stream cannot grow, not there at all.
+  unsigned char* Append(std::size_t count);
+  // The next count bytes, then advances past them. StreamError if fewer remain; nothing is
+  // consumed then.
   unsigned char* Read(unsigned int count);
+  // The next count bytes without consuming them. StreamError if fewer remain.
+  const unsigned char* Peek(std::size_t count) const;
+  // Pointers from Append, Read and Peek stay valid until the next Write, Append, Reserve or
+  // Clear.
 
   const std::vector<unsigned char>& Bytes() const;  // every byte held, read or not
   std::size_t Remaining() const;                    // bytes not yet read
