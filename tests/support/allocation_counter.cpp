@@ -1,6 +1,6 @@
 #include "allocation_counter.h"
 
-#include <markora/box.h>
+#include <tarnex/tarnex.h>
 
 #include <cstdlib>
 #include <new>
@@ -54,10 +54,14 @@ long AllocationCounter::count() const { return allocations - start_; }
 AllocationFailure::AllocationFailure(long nth) { fail_at = allocations + nth; }
 AllocationFailure::~AllocationFailure() { fail_at = 0; }
 
+// Probed through the runtime stand-in, which every test binary links: the project's shared
+// libraries are built alike, so its allocations are visible exactly when markora's are.
 bool libraryAllocationsVisible() {
   static const bool visible = [] {
     AllocationCounter counter;
-    const velt::iface::markora::Box box;  // one implementation object, made inside the library
+    velt::proglibs::tarnex::ByteStream stream;
+    const unsigned char byte = 0;
+    stream.Write(&byte, 1);  // grows the stream's buffer inside the library
     return counter.count() > 0;
   }();
   return visible;

@@ -34,8 +34,8 @@ class AllocationFailure {
   AllocationFailure& operator=(const AllocationFailure&) = delete;
 };
 
-// False where the replaced operator new does not see allocations made inside the library, as
-// with a Windows DLL, which has its own operator new.
+// False where the replaced operator new does not see allocations made inside the project's
+// shared libraries, as with a Windows DLL, which allocates through the C++ runtime's DLL.
 bool libraryAllocationsVisible();
 
 }  // namespace markora_test

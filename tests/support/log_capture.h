@@ -31,7 +31,6 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   const std::vector<LogRecord>& records() const { return records_; }
-  void clear() { records_.clear(); }
 
  private:
   static void receive(const hobrin_record* record, void* context);
