@@ -23,7 +23,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();  // quiet: sur
 
 using markora_test::expectRelation;
 using markora_test::Relation;
-using markora_test::reversed;
+using markora_test::expectRelationBothWays;
+using markora_test::RelationRow;
 
 // The four coordinates in field order.
 std::vector<double> fieldsOf(const Box& box) {
@@ -71,14 +72,8 @@ TEST(BoxTest, MinimumAboveMaximumIsKept) {
   EXPECT_EQ(fieldsOf(box), (std::vector<double>{10, 20, 5, 5}));
 }
 
-struct RelationRow {
-  Box a;
-  Box b;
-  Relation relation;
-};
-
 TEST(BoxTest, OperatorsFollowFieldOrderAndIeeeComparison) {
-  const RelationRow rows[] = {
+  const RelationRow<Box> rows[] = {
       {Box(), Box(), Relation::kEqual},
       {Box(1, 2, 3, 4), Box(1, 2, 3, 4), Relation::kEqual},
       // The first unequal field decides, whatever the later ones hold.
@@ -105,9 +100,8 @@ TEST(BoxTest, OperatorsFollowFieldOrderAndIeeeComparison) {
       {Box(0, 0, 0, kNaN), Box(1, 0, 0, 0), Relation::kLess},
       {Box(0, 2, kNaN, kNaN), Box(0, 1, kNaN, kNaN), Relation::kGreater},
   };
-  for (const RelationRow& row : rows) {
-    expectRelation(row.a, row.b, row.relation);
-    expectRelation(row.b, row.a, reversed(row.relation));
+  for (const RelationRow<Box>& row : rows) {
+    expectRelationBothWays(row);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/allocation_counter.h"
+#include "support/comparison.h"
 #include "support/log_capture.h"
 
 #include <climits>
@@ -19,25 +19,16 @@ namespace {
 
 namespace markora = velt::iface::markora;
 using markora::PageNumberSettings;
+using markora_test::expectRelation;
 using markora_test::LogCapture;
 using markora_test::LogRecord;
+using markora_test::Relation;
 using namespace std::string_literals;
 
 constexpr markora::PageNumberLocation kTopLeft = markora::PAGENUMBERLOCATION_TOP_LEFT;
 
 markora::PageNumberLocation location(int value) {
   return static_cast<markora::PageNumberLocation>(value);
-}
-
-// The six operators against an order: negative for a before b, 0 for equal, positive for after.
-void expectOrder(const PageNumberSettings& a, const PageNumberSettings& b, int order) {
-  SCOPED_TRACE(testing::Message() << a << " against " << b << ", expected order " << order);
-  EXPECT_EQ(a == b, order == 0);
-  EXPECT_EQ(a != b, order != 0);
-  EXPECT_EQ(a < b, order < 0);
-  EXPECT_EQ(a <= b, order <= 0);
-  EXPECT_EQ(a > b, order > 0);
-  EXPECT_EQ(a >= b, order >= 0);
 }
 
 // ---- Fields ----
@@ -52,7 +43,7 @@ TEST(PageNumberSettingsTest, DefaultHoldsDefaultsAndNoOptionals) {
   EXPECT_FALSE(settings.hasFontSize());
   EXPECT_EQ(settings.getOrDefaultFont("fallback"), "fallback");
   EXPECT_EQ(settings.getOrDefaultFontSize(42), 42);
-  expectOrder(settings, PageNumberSettings(), 0);
+  expectRelation(settings, PageNumberSettings(), Relation::kEqual);
 }
 
 TEST(PageNumberSettingsTest, ValueConstructorStoresEveryFieldUnchanged) {
@@ -102,14 +93,14 @@ TEST(PageNumberSettingsTest, EmptyFontAndSizeZeroArePresent) {
   ASSERT_TRUE(with_font.hasFont());
   EXPECT_EQ(with_font.getFont(), "");
   EXPECT_EQ(with_font.getOrDefaultFont("fallback"), "");
-  expectOrder(PageNumberSettings(), with_font, -1);
+  expectRelation(PageNumberSettings(), with_font, Relation::kLess);
 
   PageNumberSettings with_size;
   with_size.setFontSize(0);
   ASSERT_TRUE(with_size.hasFontSize());
   EXPECT_EQ(with_size.getFontSize(), 0);
   EXPECT_EQ(with_size.getOrDefaultFontSize(42), 0);
-  expectOrder(PageNumberSettings(), with_size, -1);
+  expectRelation(PageNumberSettings(), with_size, Relation::kLess);
 }
 
 TEST(PageNumberSettingsTest, SetThenClearEqualsTheRecordBefore) {
@@ -123,13 +114,13 @@ TEST(PageNumberSettingsTest, SetThenClearEqualsTheRecordBefore) {
     font.setFont(std::string(40, 'f'));
     font.clearFont();
     EXPECT_FALSE(font.hasFont());
-    expectOrder(font, base, 0);
+    expectRelation(font, base, Relation::kEqual);
 
     PageNumberSettings size = base;
     size.setFontSize(12);
     size.clearFontSize();
     EXPECT_FALSE(size.hasFontSize());
-    expectOrder(size, base, 0);
+    expectRelation(size, base, Relation::kEqual);
   }
 }
 
@@ -142,7 +133,7 @@ TEST(PageNumberSettingsTest, ClearOnAbsentChangesNothing) {
   settings.clearFont();
   EXPECT_FALSE(settings.hasFont());
   EXPECT_FALSE(settings.hasFontSize());
-  expectOrder(settings, before, 0);
+  expectRelation(settings, before, Relation::kEqual);
 }
 
 TEST(PageNumberSettingsTest, SecondSetWins) {
@@ -206,34 +197,9 @@ TEST(PageNumberSettingsTest, AscendingSequenceOrdersEveryPairByPosition) {
   };
   for (std::size_t i = 0; i < ascending.size(); ++i) {
     for (std::size_t j = 0; j < ascending.size(); ++j) {
-      expectOrder(ascending[i], ascending[j], (i > j) - (i < j));
+      expectRelation(ascending[i], ascending[j], markora_test::relationByPosition(i, j));
     }
   }
-}
-
-TEST(PageNumberSettingsTest, ComparisonsAllocateNothing) {
-  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
-  const std::string long_text(64, 'x');
-  const PageNumberSettings a(1, kTopLeft, long_text, long_text, long_text, 10);
-  const PageNumberSettings same = a;
-  const PageNumberSettings later(1, kTopLeft, long_text, long_text, long_text + "y", 10);
-  const PageNumberSettings absent(1, kTopLeft, long_text, long_text, std::nullopt, 10);
-  bool results[6] = {};
-  const markora_test::AllocationCounter counter;
-  results[0] = a.equals(same);
-  results[1] = a.lessThan(later);
-  results[2] = later.lessThan(a);
-  results[3] = absent.lessThan(a);
-  results[4] = a.equals(absent);
-  results[5] = a <= same && a != later && later > absent;
-  const long made = counter.count();
-  EXPECT_EQ(made, 0);
-  EXPECT_TRUE(results[0]);
-  EXPECT_TRUE(results[1]);
-  EXPECT_FALSE(results[2]);
-  EXPECT_TRUE(results[3]);
-  EXPECT_FALSE(results[4]);
-  EXPECT_TRUE(results[5]);
 }
 
 // ---- Reading an absent optional ----

@@ -9,11 +9,13 @@
 
 #include "support/allocation_counter.h"
 
+#include <cstddef>
 #include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,25 +37,24 @@ long allocationsOf(F&& f) {
 // Per record type: a sample that differs from the default in every field, a change of one
 // field, and how many implementation objects a copy of the sample allocates. The samples'
 // strings are short enough for the small-string buffer, so only implementation objects count.
+// ascending() lists records in strict order, each after the one before through a late field,
+// with strings beyond the small-string buffer, so a comparison that copied a field would show.
+const std::string kLongText(64, 'x');
+
 struct BoxTraits {
   using Record = Box;
+  static constexpr const char* kName = "Box";
   static constexpr long kImplObjects = 1;
   static Record sample() { return Box(1.5, -2.0, 3.25, 4.0); }
   static void change(Record& record) { record.setMaxY(40.0); }
-};
-
-struct PageNumberSettingsTraits {
-  using Record = PageNumberSettings;
-  static constexpr long kImplObjects = 1;
-  static Record sample() {
-    return PageNumberSettings(7, markora::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p.", "/9", "Sans",
-                              11);
+  static std::vector<Record> ascending() {
+    return {Box(1, 2, 3, 4), Box(1, 2, 3, 5), Box(1, 2, 4, 0)};
   }
-  static void change(Record& record) { record.clearFont(); }
 };
 
 struct TextParamsTraits {
   using Record = TextParams;
+  static constexpr const char* kName = "TextParams";
   static constexpr long kImplObjects = 2;  // the TextParamsImpl and the BoxImpl of its box
   static Record sample() {
     return TextParams("hello", Box(1, 2, 3, 4), markora::VERTICALALIGNMENT_BOTTOM,
@@ -64,6 +65,33 @@ struct TextParamsTraits {
     Box box = record.getTextBox();
     box.setMinX(-100.0);
     record.setTextBox(std::move(box));
+  }
+  static std::vector<Record> ascending() {
+    const auto make = [](Box box, std::string font, int size) {
+      return TextParams(kLongText, std::move(box), markora::VERTICALALIGNMENT_MIDDLE,
+                        markora::HORIZONTALALIGNMENT_CENTER, std::move(font), size);
+    };
+    return {make(Box(0, 2, 3, 4), kLongText, 5), make(Box(1, 2, 3, 4), kLongText, 5),
+            make(Box(1, 2, 3, 4), kLongText, 6), make(Box(1, 2, 3, 4), kLongText + "y", 0)};
+  }
+};
+
+struct PageNumberSettingsTraits {
+  using Record = PageNumberSettings;
+  static constexpr const char* kName = "PageNumberSettings";
+  static constexpr long kImplObjects = 1;
+  static Record sample() {
+    return PageNumberSettings(7, markora::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p.", "/9", "Sans",
+                              11);
+  }
+  static void change(Record& record) { record.clearFont(); }
+  static std::vector<Record> ascending() {
+    const auto make = [](std::optional<std::string> font, std::optional<int> size) {
+      return PageNumberSettings(1, markora::PAGENUMBERLOCATION_TOP_LEFT, kLongText, kLongText,
+                                std::move(font), size);
+    };
+    return {make(std::nullopt, 10), make(kLongText, 10), make(kLongText, 11),
+            make(kLongText + "y", std::nullopt)};
   }
 };
 
@@ -77,16 +105,14 @@ typename Traits::Record changedSample() {
 struct TraitsName {
   template <typename Traits>
   static std::string GetName(int /*index*/) {
-    if (std::is_same_v<Traits, BoxTraits>) return "Box";
-    if (std::is_same_v<Traits, PageNumberSettingsTraits>) return "PageNumberSettings";
-    return "TextParams";
+    return Traits::kName;
   }
 };
 
 template <typename Traits>
 class RecordSpecialMembers : public testing::Test {};
 
-using RecordTraits = testing::Types<BoxTraits, PageNumberSettingsTraits, TextParamsTraits>;
+using RecordTraits = testing::Types<BoxTraits, TextParamsTraits, PageNumberSettingsTraits>;
 TYPED_TEST_SUITE(RecordSpecialMembers, RecordTraits, TraitsName);
 
 // ---- Shape ----
@@ -97,8 +123,8 @@ constexpr bool kValueShape = std::is_nothrow_move_constructible_v<Record> &&
                              std::is_nothrow_destructible_v<Record> &&
                              sizeof(Record) == sizeof(markora::ImplHandle<Impl>);
 static_assert(kValueShape<Box, markora::BoxImpl>);
-static_assert(kValueShape<PageNumberSettings, markora::PageNumberSettingsImpl>);
 static_assert(kValueShape<TextParams, markora::TextParamsImpl>);
+static_assert(kValueShape<PageNumberSettings, markora::PageNumberSettingsImpl>);
 
 // ---- Allocations of construction and copy ----
 
@@ -288,6 +314,40 @@ TYPED_TEST(RecordSpecialMembers, FailedConstructionThrowsAndCreatesNothing) {
     EXPECT_FALSE(fresh.has_value());
   }
   EXPECT_EQ(source, TypeParam::sample());
+}
+
+// ---- Comparison ----
+
+// equals, lessThan and the six operators read the fields in place: no string or box is copied.
+TYPED_TEST(RecordSpecialMembers, ComparisonsAllocateNothing) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  using Record = typename TypeParam::Record;
+  const std::vector<Record> records = TypeParam::ascending();
+  const std::vector<Record> copies = records;  // equal records that are other objects
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t j = 0; j < copies.size(); ++j) {
+      SCOPED_TRACE(testing::Message() << "record " << i << " against " << j);
+      const Record& a = records[i];
+      const Record& b = copies[j];
+      bool equal = false;
+      bool less = false;
+      bool greater = false;
+      bool operators_agree = false;
+      EXPECT_EQ(allocationsOf([&] {
+                  equal = a.equals(b);
+                  less = a.lessThan(b);
+                  greater = b.lessThan(a);
+                  operators_agree = (a == b) == equal && (a != b) != equal && (a < b) == less &&
+                                    (a <= b) != greater && (a > b) == greater &&
+                                    (a >= b) != less;
+                }),
+                0);
+      EXPECT_EQ(equal, i == j);
+      EXPECT_EQ(less, i < j);
+      EXPECT_EQ(greater, i > j);
+      EXPECT_TRUE(operators_agree);
+    }
+  }
 }
 
 // ---- Strings beyond the small-string buffer ----

@@ -43,7 +43,8 @@ TextParams params(std::string text, Box box = Box(), VerticalAlignment vertical 
 
 using markora_test::expectRelation;
 using markora_test::Relation;
-using markora_test::reversed;
+using markora_test::expectRelationBothWays;
+using markora_test::RelationRow;
 
 // ---- Fields ----
 
@@ -130,14 +131,8 @@ TEST(TextParamsTest, GetTextBoxAllocatesOneBoxAndSetTextBoxTakesItOver) {
 
 // ---- Order ----
 
-struct RelationRow {
-  TextParams a;
-  TextParams b;
-  Relation relation;
-};
-
 TEST(TextParamsTest, OperatorsFollowFieldOrder) {
-  const RelationRow rows[] = {
+  const RelationRow<TextParams> rows[] = {
       {params("same", Box(1, 2, 3, 4), kMiddle, kCenter, "f", 3),
        params("same", Box(1, 2, 3, 4), kMiddle, kCenter, "f", 3), Relation::kEqual},
       {params("t", Box(-0.0, 0, 0, 0)), params("t", Box()), Relation::kEqual},
@@ -194,38 +189,14 @@ TEST(TextParamsTest, OperatorsFollowFieldOrder) {
       {params("t", Box(), kTop, kLeft, "", INT_MIN), params("t", Box(), kTop, kLeft, "", INT_MAX),
        Relation::kLess},
   };
-  for (const RelationRow& row : rows) {
-    expectRelation(row.a, row.b, row.relation);
-    expectRelation(row.b, row.a, reversed(row.relation));
+  for (const RelationRow<TextParams>& row : rows) {
+    expectRelationBothWays(row);
   }
 }
 
 TEST(TextParamsTest, NaNInTheBoxMakesARecordUnequalToItself) {
   const TextParams value = params("t", Box(0, kNaN, 0, 0));
   expectRelation(value, value, Relation::kUnordered);
-}
-
-TEST(TextParamsTest, ComparisonsAllocateNothing) {
-  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
-  const std::string long_text(64, 'x');
-  const TextParams a = params(long_text, Box(1, 2, 3, 4), kMiddle, kCenter, long_text, 5);
-  const TextParams same = a;
-  const TextParams later = params(long_text, Box(1, 2, 3, 4), kMiddle, kCenter, long_text, 6);
-  const TextParams other_box = params(long_text, Box(0, 2, 3, 4));
-  bool results[5] = {};
-  const AllocationCounter counter;
-  results[0] = a.equals(same);
-  results[1] = a.lessThan(later);
-  results[2] = later.lessThan(a);
-  results[3] = other_box.lessThan(a);
-  results[4] = a <= same && a != later && later > other_box && a >= other_box;
-  const long made = counter.count();
-  EXPECT_EQ(made, 0);
-  EXPECT_TRUE(results[0]);
-  EXPECT_TRUE(results[1]);
-  EXPECT_FALSE(results[2]);
-  EXPECT_TRUE(results[3]);
-  EXPECT_TRUE(results[4]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 
 namespace markora_test {
@@ -36,6 +37,26 @@ void expectRelation(const Record& a, const Record& b, Relation relation) {
   EXPECT_EQ(a <= b, !greater);
   EXPECT_EQ(a > b, greater);
   EXPECT_EQ(a >= b, !less);
+}
+
+// How the record at position i of an ascending sequence compares with the one at position j.
+inline Relation relationByPosition(std::size_t i, std::size_t j) {
+  return i < j ? Relation::kLess : i > j ? Relation::kGreater : Relation::kEqual;
+}
+
+// A row of a relation table: a is `relation` to b.
+template <typename Record>
+struct RelationRow {
+  Record a;
+  Record b;
+  Relation relation;
+};
+
+// The row's relation from a to b, and its reverse from b to a.
+template <typename Record>
+void expectRelationBothWays(const RelationRow<Record>& row) {
+  expectRelation(row.a, row.b, row.relation);
+  expectRelation(row.b, row.a, reversed(row.relation));
 }
 
 }  // namespace markora_test
