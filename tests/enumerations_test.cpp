@@ -106,10 +106,19 @@ EnumOps makeOps(const char* type, int count) {
   return ops;
 }
 
-const EnumOps kBitmapColorType = makeOps<BitmapColorType>("BitmapColorType", 3);
-const EnumOps kHorizontalAlignment = makeOps<HorizontalAlignment>("HorizontalAlignment", 3);
-const EnumOps kVerticalAlignment = makeOps<VerticalAlignment>("VerticalAlignment", 3);
-const EnumOps kPageNumberLocation = makeOps<PageNumberLocation>("PageNumberLocation", 6);
+constexpr int kBitmapColorTypeCount = 3;
+constexpr int kHorizontalAlignmentCount = 3;
+constexpr int kVerticalAlignmentCount = 3;
+constexpr int kPageNumberLocationCount = 6;
+
+const EnumOps kBitmapColorType =
+    makeOps<BitmapColorType>("BitmapColorType", kBitmapColorTypeCount);
+const EnumOps kHorizontalAlignment =
+    makeOps<HorizontalAlignment>("HorizontalAlignment", kHorizontalAlignmentCount);
+const EnumOps kVerticalAlignment =
+    makeOps<VerticalAlignment>("VerticalAlignment", kVerticalAlignmentCount);
+const EnumOps kPageNumberLocation =
+    makeOps<PageNumberLocation>("PageNumberLocation", kPageNumberLocationCount);
 
 const EnumOps* const kAllTypes[] = {&kBitmapColorType, &kHorizontalAlignment,
                                     &kVerticalAlignment, &kPageNumberLocation};
@@ -135,7 +144,7 @@ struct EnumeratorCase {
   const char* name;
 };
 
-const EnumeratorCase kEnumerators[] = {
+constexpr EnumeratorCase kEnumerators[] = {
     {&kBitmapColorType, mk::BITMAPCOLORTYPE_WHITE, 0, "BITMAPCOLORTYPE_WHITE"},
     {&kBitmapColorType, mk::BITMAPCOLORTYPE_GRAYSCALE, 1, "BITMAPCOLORTYPE_GRAYSCALE"},
     {&kBitmapColorType, mk::BITMAPCOLORTYPE_CMYK, 2, "BITMAPCOLORTYPE_CMYK"},
@@ -156,6 +165,46 @@ const EnumeratorCase kEnumerators[] = {
     {&kPageNumberLocation, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, 5,
      "PAGENUMBERLOCATION_BOTTOM_RIGHT"},
 };
+
+// The table itself: fifteen distinct names, and each type's rows numbered 0, 1, 2, ... in
+// order, as many as the type has enumerators. A gap or a repeat here would hide a case.
+constexpr bool sameText(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+constexpr bool namesAreDistinct() {
+  for (const EnumeratorCase& a : kEnumerators) {
+    int seen = 0;
+    for (const EnumeratorCase& b : kEnumerators) {
+      seen += sameText(a.name, b.name) ? 1 : 0;
+    }
+    if (seen != 1) {
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr bool rowsNumberedInOrder(const EnumOps* ops, int count) {
+  int next = 0;
+  for (const EnumeratorCase& c : kEnumerators) {
+    if (c.ops == ops && c.number != next++) {
+      return false;
+    }
+  }
+  return next == count;
+}
+
+static_assert(std::size(kEnumerators) == 15);
+static_assert(namesAreDistinct());
+static_assert(rowsNumberedInOrder(&kBitmapColorType, kBitmapColorTypeCount));
+static_assert(rowsNumberedInOrder(&kHorizontalAlignment, kHorizontalAlignmentCount));
+static_assert(rowsNumberedInOrder(&kVerticalAlignment, kVerticalAlignmentCount));
+static_assert(rowsNumberedInOrder(&kPageNumberLocation, kPageNumberLocationCount));
 
 class EnumeratorTest : public testing::TestWithParam<EnumeratorCase> {};
 
@@ -214,26 +263,6 @@ INSTANTIATE_TEST_SUITE_P(AllEnumerators, EnumeratorTest, testing::ValuesIn(kEnum
                            return std::string(param_info.param.name);
                          });
 
-TEST(EnumerationNames, AllFifteenNamesAreDistinct) {
-  const std::size_t count = std::size(kEnumerators);
-  for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t j = i + 1; j < count; ++j) {
-      EXPECT_NE(std::string(kEnumerators[i].name), kEnumerators[j].name);
-    }
-  }
-}
-
-TEST(EnumerationNames, EnumeratorCountsMatchTheTables) {
-  // Each type's enumerators are exactly those of the table: count them there.
-  for (const EnumOps* ops : kAllTypes) {
-    int listed = 0;
-    for (const EnumeratorCase& c : kEnumerators) {
-      listed += c.ops == ops ? 1 : 0;
-    }
-    EXPECT_EQ(listed, ops->count) << ops->type;
-  }
-}
-
 // ---- Values outside the table: the fallback text ----
 
 struct FallbackCase {
@@ -284,14 +313,6 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, FallbackTest, testing::ValuesIn(fallbackCas
                                   (v < 0 ? "minus" + std::to_string(-static_cast<long long>(v))
                                          : std::to_string(v));
                          });
-
-TEST(EnumerationFallback, KnownOutOfRangeValues) {
-  EXPECT_EQ(ToString(static_cast<PageNumberLocation>(6)), "unknown PageNumberLocation");
-  EXPECT_EQ(ToString(static_cast<PageNumberLocation>(-1)), "unknown PageNumberLocation");
-  EXPECT_EQ(ToString(static_cast<BitmapColorType>(3)), "unknown BitmapColorType");
-  EXPECT_EQ(ToString(static_cast<VerticalAlignment>(3)), "unknown VerticalAlignment");
-  EXPECT_EQ(ToString(static_cast<HorizontalAlignment>(-1)), "unknown HorizontalAlignment");
-}
 
 // ---- operator<< through the C-string inserter: width, fill, adjustment, state ----
 
@@ -362,40 +383,35 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, EnumStreamFormatTest, testing::ValuesIn(kAllT
                            return std::string(param_info.param->type);
                          });
 
-TEST(EnumStreamFormat, Width30RightAlignedPutsSixFillCharsBeforeLeft) {
-  std::ostringstream out;
-  out.width(30);
-  out << mk::HORIZONTALALIGNMENT_LEFT;
-  EXPECT_EQ(out.str(), "      HORIZONTALALIGNMENT_LEFT");
-  EXPECT_EQ(out.str().size(), 30u);
-  EXPECT_EQ(out.width(), 0);
-}
+// A width of 30 around the 24 characters of HORIZONTALALIGNMENT_LEFT: six fill characters,
+// placed as the adjustment says; the width is spent, the fill stays.
+struct PaddingCase {
+  const char* name;
+  void (*set_up)(std::ostream& out);
+  const char* text;
+};
 
-TEST(EnumStreamFormat, Width30LeftAdjustedPadsAfter) {
-  std::ostringstream out;
-  out << std::left;
-  out.width(30);
-  out << mk::HORIZONTALALIGNMENT_LEFT;
-  EXPECT_EQ(out.str(), "HORIZONTALALIGNMENT_LEFT      ");
-  EXPECT_EQ(out.width(), 0);
-}
+const PaddingCase kWidth30Cases[] = {
+    {"RightByDefault", [](std::ostream&) {}, "      HORIZONTALALIGNMENT_LEFT"},
+    {"Left", [](std::ostream& out) { out << std::left; }, "HORIZONTALALIGNMENT_LEFT      "},
+    {"CustomFill", [](std::ostream& out) { out.fill('*'); }, "******HORIZONTALALIGNMENT_LEFT"},
+    // internal pads a number after its sign; a text has none, so it pads before.
+    {"Internal", [](std::ostream& out) { out << std::internal; },
+     "      HORIZONTALALIGNMENT_LEFT"},
+};
 
-TEST(EnumStreamFormat, Width30WithCustomFill) {
-  std::ostringstream out;
-  out.fill('*');
-  out.width(30);
-  out << mk::HORIZONTALALIGNMENT_LEFT;
-  EXPECT_EQ(out.str(), "******HORIZONTALALIGNMENT_LEFT");
-  EXPECT_EQ(out.width(), 0);
-  EXPECT_EQ(out.fill(), '*');  // the fill stays, only the width is reset
-}
-
-TEST(EnumStreamFormat, InternalAdjustmentPadsBeforeAText) {
-  std::ostringstream out;
-  out << std::internal;
-  out.width(30);
-  out << mk::HORIZONTALALIGNMENT_LEFT;
-  EXPECT_EQ(out.str(), "      HORIZONTALALIGNMENT_LEFT");
+TEST(EnumStreamFormat, Width30PadsTheNameOnceAsTheAdjustmentSays) {
+  for (const PaddingCase& c : kWidth30Cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    c.set_up(out);
+    const char fill = out.fill();
+    out.width(30);
+    out << mk::HORIZONTALALIGNMENT_LEFT;
+    EXPECT_EQ(out.str(), c.text);
+    EXPECT_EQ(out.width(), 0);
+    EXPECT_EQ(out.fill(), fill);
+  }
 }
 
 TEST(EnumStreamFormat, NumericFlagsDoNotTurnTheNameIntoANumber) {
@@ -455,6 +471,8 @@ std::vector<NearMissCase> nearMissCases() {
     add("TypePrefixOnly", name.substr(0, name.find('_') + 1));
     add("NameWithExtraChar", name + "X");
     add("TwoNames", first + name);
+    add("TwoNamesWithBlank", first + " " + name);
+    add("ZeroByteThenAnotherName", name + '\0' + first);
     add("Number", "1");
     add("TypeName", ops->type);
     add("PercentConversions", "%s%d%x");
@@ -527,48 +545,6 @@ TEST(EnumerationParse, ReportsAreOnePerFailedParseAndAllFromTheSameFunction) {
   EXPECT_EQ(log.records()[3].message, "Value is not a PageNumberLocation: x");
 }
 
-TEST(EnumerationParse, ValidNameFollowedByZeroByteReportsOnlyThePartBeforeIt) {
-  LogCapture log;
-  const std::string text = "VERTICALALIGNMENT_MIDDLE\0VERTICALALIGNMENT_BOTTOM"s;
-  ASSERT_EQ(text.size(), 49u);
-  EXPECT_EQ(FromString<VerticalAlignment>(text), mk::VERTICALALIGNMENT_TOP);
-  ASSERT_EQ(log.records().size(), 1u);
-  EXPECT_EQ(log.records()[0].message, "Value is not a VerticalAlignment: VERTICALALIGNMENT_MIDDLE");
-}
-
-TEST(EnumerationParse, EmptyTextReportsAnEmptyValueAfterColonAndBlank) {
-  LogCapture log;
-  EXPECT_EQ(FromString<PageNumberLocation>(""), mk::PAGENUMBERLOCATION_TOP_LEFT);
-  ASSERT_EQ(log.records().size(), 1u);
-  EXPECT_EQ(log.records()[0].message, "Value is not a PageNumberLocation: ");
-}
-
-TEST(EnumerationParse, SpecExamples) {
-  LogCapture log;
-  EXPECT_EQ(FromString<PageNumberLocation>("PAGENUMBERLOCATION_BOTTOM_RIGHT"),
-            mk::PAGENUMBERLOCATION_BOTTOM_RIGHT);
-  EXPECT_EQ(static_cast<int>(FromString<PageNumberLocation>("PAGENUMBERLOCATION_BOTTOM_RIGHT")),
-            5);
-  EXPECT_EQ(static_cast<int>(FromString<VerticalAlignment>("VERTICALALIGNMENT_MIDDLE")), 1);
-  // Same length as MIDDLE: a comparison of lengths alone would not tell them apart.
-  ASSERT_EQ(std::string("VERTICALALIGNMENT_BOTTOM").size(),
-            std::string("VERTICALALIGNMENT_MIDDLE").size());
-  EXPECT_EQ(static_cast<int>(FromString<VerticalAlignment>("VERTICALALIGNMENT_BOTTOM")), 2);
-  EXPECT_TRUE(log.records().empty()) << log.records().front();
-}
-
-TEST(EnumerationParse, CommonPrefixNamesAreToldApart) {
-  LogCapture log;
-  // TOP_LEFT / TOP_CENTER / TOP_RIGHT share "PAGENUMBERLOCATION_TOP_", BOTTOM_* likewise.
-  EXPECT_EQ(FromString<PageNumberLocation>("PAGENUMBERLOCATION_TOP_CENTER"),
-            mk::PAGENUMBERLOCATION_TOP_CENTER);
-  EXPECT_EQ(FromString<PageNumberLocation>("PAGENUMBERLOCATION_BOTTOM_LEFT"),
-            mk::PAGENUMBERLOCATION_BOTTOM_LEFT);
-  EXPECT_EQ(FromString<PageNumberLocation>("PAGENUMBERLOCATION_BOTTOM_CENTER"),
-            mk::PAGENUMBERLOCATION_BOTTOM_CENTER);
-  EXPECT_TRUE(log.records().empty()) << log.records().front();
-}
-
 // ---- operator>>: the whole str(), position and state untouched ----
 
 TEST(EnumerationExtract, StoresTheValueAndLeavesTheStreamUnreadAndGood) {
@@ -636,21 +612,6 @@ TEST(EnumerationExtract, ReadsTheBufferNotTheRemainingWord) {
   ASSERT_EQ(log.records().size(), 1u);
   EXPECT_EQ(log.records()[0].message,
             "Value is not a VerticalAlignment: X VERTICALALIGNMENT_BOTTOM");
-}
-
-TEST(EnumerationExtract, TwoNamesSeparatedByABlankReportAndStoreZero) {
-  LogCapture log;
-  std::istringstream in("HORIZONTALALIGNMENT_CENTER HORIZONTALALIGNMENT_LEFT");
-  HorizontalAlignment value = mk::HORIZONTALALIGNMENT_RIGHT;
-  in >> value;
-  EXPECT_EQ(static_cast<int>(value), 0);
-  EXPECT_EQ(in.tellg(), std::streampos(0));
-  EXPECT_EQ(in.rdstate(), std::ios_base::goodbit);
-  ASSERT_EQ(log.records().size(), 1u);
-  EXPECT_EQ(log.records()[0].message,
-            "Value is not a HorizontalAlignment: "
-            "HORIZONTALALIGNMENT_CENTER HORIZONTALALIGNMENT_LEFT");
-  EXPECT_EQ(log.records()[0].file, "src/markora_tostring.cpp");
 }
 
 TEST(EnumerationExtract, AStreamInFailedStateKeepsItsState) {

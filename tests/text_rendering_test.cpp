@@ -116,27 +116,64 @@ TEST(RecordText, PageNumberSettingsWorkedExample) {
   EXPECT_TRUE(log.records().empty()) << log.records().front();
 }
 
-TEST(RecordText, PageNumberSettingsWithNeitherFontNorSize) {
+// The font and font-size pieces after the example's head, for every state of the two
+// optionals. An absent one is 'none', a present empty one is empty, and a present font whose
+// text is 'none' is indistinguishable from an absent one.
+struct SettingsTailCase {
+  const char* name;
+  std::optional<std::string> font;
+  std::optional<int> font_size;
+  const char* tail;
+};
+
+void PrintTo(const SettingsTailCase& c, std::ostream* out) { *out << c.name; }
+
+const SettingsTailCase kSettingsTails[] = {
+    {"FontOnly", "Arial"s, std::nullopt, "; font=Arial; font_size='none'"},
+    {"Neither", std::nullopt, std::nullopt, "; font='none'; font_size='none'"},
+    {"Size12Only", std::nullopt, 12, "; font='none'; font_size=12"},
+    {"FontAndSize", "Arial"s, 12, "; font=Arial; font_size=12"},
+    {"PresentEmptyFont", ""s, std::nullopt, "; font=; font_size='none'"},
+    {"PresentEmptyFontAndSizeZero", ""s, 0, "; font=; font_size=0"},
+    {"PresentQuotedNoneFont", "'none'"s, std::nullopt, "; font='none'; font_size='none'"},
+};
+
+class SettingsTailTest : public testing::TestWithParam<SettingsTailCase> {};
+
+TEST_P(SettingsTailTest, ValueConstructedRendersThePieces) {
+  const SettingsTailCase& c = GetParam();
   LogCapture log;
-  PageNumberSettings settings = exampleSettings();
-  settings.clearFont();
-  EXPECT_EQ(settings.toString(), kExampleSettingsHead + "; font='none'; font_size='none'"s);
+  const PageNumberSettings settings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", "", c.font,
+                                    c.font_size);
+  EXPECT_EQ(settings.toString(), kExampleSettingsHead + std::string(c.tail));
   EXPECT_TRUE(log.records().empty()) << log.records().front();
 }
 
-TEST(RecordText, PageNumberSettingsWithSize12Only) {
+// Reached through setters and clears from both optionals present: a cleared value leaves no
+// trace in the text.
+TEST_P(SettingsTailTest, SetAndClearedRendersThePieces) {
+  const SettingsTailCase& c = GetParam();
   LogCapture log;
-  const PageNumberSettings settings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", "",
-                                    std::nullopt, 12);
-  EXPECT_EQ(settings.toString(), kExampleSettingsHead + "; font='none'; font_size=12"s);
+  PageNumberSettings settings = exampleSettings();
+  settings.setFontSize(9);
+  if (c.font) {
+    settings.setFont(*c.font);
+  } else {
+    settings.clearFont();
+  }
+  if (c.font_size) {
+    settings.setFontSize(*c.font_size);
+  } else {
+    settings.clearFontSize();
+  }
+  EXPECT_EQ(settings.toString(), kExampleSettingsHead + std::string(c.tail));
   EXPECT_TRUE(log.records().empty()) << log.records().front();
 }
 
-TEST(RecordText, PageNumberSettingsWithFontAndSize) {
-  PageNumberSettings settings = exampleSettings();
-  settings.setFontSize(12);
-  EXPECT_EQ(settings.toString(), kExampleSettingsHead + "; font=Arial; font_size=12"s);
-}
+INSTANTIATE_TEST_SUITE_P(States, SettingsTailTest, testing::ValuesIn(kSettingsTails),
+                         [](const testing::TestParamInfo<SettingsTailCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
 
 TEST(RecordText, TextParamsWorkedExample) {
   EXPECT_EQ(exampleTextParams().toString(), kExampleTextParamsText);
@@ -187,33 +224,6 @@ TEST(RecordText, PageNumberSettingsIntegersAreFullDecimal) {
             "PageNumberSettings; starting_number=-2147483648; "
             "location=PAGENUMBERLOCATION_TOP_LEFT; prefix=; suffix=; font='none'; "
             "font_size=2147483647");
-}
-
-TEST(RecordText, PresentEmptyFontIsNotAbsent) {
-  LogCapture log;
-  PageNumberSettings settings = exampleSettings();
-  settings.setFont("");
-  EXPECT_EQ(settings.toString(), kExampleSettingsHead + "; font=; font_size='none'"s);
-  settings.setFontSize(0);
-  EXPECT_EQ(settings.toString(), kExampleSettingsHead + "; font=; font_size=0"s);
-  EXPECT_TRUE(log.records().empty()) << log.records().front();
-}
-
-TEST(RecordText, PresentFontQuotedNoneRendersLikeAbsent) {
-  PageNumberSettings present = exampleSettings();
-  present.setFont("'none'");
-  PageNumberSettings absent = exampleSettings();
-  absent.clearFont();
-  EXPECT_EQ(present.toString(), absent.toString());
-  EXPECT_EQ(present.toString(), kExampleSettingsHead + "; font='none'; font_size='none'"s);
-}
-
-TEST(RecordText, ClearedOptionalsRenderAsNone) {
-  PageNumberSettings settings = exampleSettings();
-  settings.setFontSize(9);
-  settings.clearFont();
-  settings.clearFontSize();
-  EXPECT_EQ(settings.toString(), kExampleSettingsHead + "; font='none'; font_size='none'"s);
 }
 
 TEST(RecordText, RenderingAbsentOptionalsMakesNoReport) {
