@@ -42,15 +42,21 @@ function(markora_add_wine_fixture)
     FIXTURES_CLEANUP markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
 endfunction()
 
-# Registers the program target as one test run under wine (the crossing emulator, which CTest
-# puts before the program), with the DLLs it loads copied beside it.
-function(markora_add_wine_test target)
+# Copies the DLLs the program target loads beside it once it is built, so that its directory
+# runs as it is: the project's own and the compiler's runtime.
+function(markora_copy_runtime_dlls target)
   markora_mingw_runtime_dlls(runtime_dlls)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different
       $<TARGET_RUNTIME_DLLS:${target}> ${runtime_dlls} $<TARGET_FILE_DIR:${target}>
     COMMAND_EXPAND_LISTS
     VERBATIM)
+endfunction()
+
+# Registers the program target as one test run under wine (the crossing emulator, which CTest
+# puts before the program), with the DLLs it loads copied beside it.
+function(markora_add_wine_test target)
+  markora_copy_runtime_dlls(${target})
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES
     FIXTURES_REQUIRED markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")

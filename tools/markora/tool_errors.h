@@ -1,0 +1,46 @@
+// The failures the tool tells apart, each with its exit code.
+#ifndef MARKORA_TOOL_TOOL_ERRORS_H
+#define MARKORA_TOOL_TOOL_ERRORS_H
+
+#include <stdexcept>
+
+namespace markora_tool {
+
+// Exit codes: 0 when every value was done.
+enum ExitCode : int {
+  kExitSuccess = 0,
+  kExitDamagedInput = 1,  // the wire input ends inside a value
+  kExitUsage = 2,         // the command line asks for something that is not there
+  kExitIo = 3,            // a file or a standard stream could not be read or written
+  kExitInternal = 4,      // a fault of the tool itself, or memory exhausted
+};
+
+// The message is the whole sentence shown after the command's name.
+class ToolError : public std::runtime_error {
+ public:
+  ToolError(ExitCode code, const std::string& message)
+      : std::runtime_error(message), code_(code) {}
+  ExitCode code() const { return code_; }
+
+ private:
+  ExitCode code_;
+};
+
+class UsageError : public ToolError {
+ public:
+  explicit UsageError(const std::string& message) : ToolError(kExitUsage, message) {}
+};
+
+class DamagedInput : public ToolError {
+ public:
+  explicit DamagedInput(const std::string& message) : ToolError(kExitDamagedInput, message) {}
+};
+
+class IoError : public ToolError {
+ public:
+  explicit IoError(const std::string& message) : ToolError(kExitIo, message) {}
+};
+
+}  // namespace markora_tool
+
+#endif  // MARKORA_TOOL_TOOL_ERRORS_H
