@@ -210,12 +210,11 @@ TEST(HobrinAllocationFailure, EachReportReachesTheSinkOnceAndNothingLeaks) {
                                                                       value.c_str())),
                   0);
         EXPECT_EQ(count.reports(), before + 1);
+        EXPECT_TRUE(count.lastCameFrom("fn", "TEST"));
       },
       [](FailureOutcome outcome) { EXPECT_EQ(outcome, FailureOutcome::kAbsorbed); });
   EXPECT_GT(points, 0);
   EXPECT_EQ(count.lastMessage(), "a format longer than any small-string buffer: " + value);
-  EXPECT_EQ(count.lastFunction(), "fn");
-  EXPECT_EQ(count.lastComponent(), "TEST");
 }
 
 // The line to standard error is written without allocating, so a report that was made is

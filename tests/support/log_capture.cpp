@@ -46,14 +46,9 @@ std::string ReportCount::lastMessage() const {
   return message_;
 }
 
-std::string ReportCount::lastFunction() const {
+bool ReportCount::lastCameFrom(const char* function, const char* component) const {
   const std::lock_guard<std::mutex> lock(mutex_);
-  return function_;
-}
-
-std::string ReportCount::lastComponent() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return component_;
+  return std::strcmp(function_, function) == 0 && std::strcmp(component_, component) == 0;
 }
 
 void ReportCount::receive(const hobrin_record* record, void* context) {

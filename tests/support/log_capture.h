@@ -56,8 +56,8 @@ class ReportCount {
   long reports() const;
   // Of the last report, cut to the buffers' length.
   std::string lastMessage() const;
-  std::string lastFunction() const;
-  std::string lastComponent() const;
+  // Whether the last report named function and component; allocates nothing.
+  bool lastCameFrom(const char* function, const char* component) const;
 
  private:
   static void receive(const hobrin_record* record, void* context);
