@@ -65,15 +65,17 @@ bool isFieldEnd(const std::vector<std::size_t>& ends, std::size_t offset) {
 
 // ---- The records ----
 
-// Per record type: its fields as plain values (the sample's, by default), the value
-// constructor given copies of them, another value to be assigned over, the sample's whole
-// text, the sizes of its wire fields down to the primitive ones, and the getters that
-// allocate, each telling whether it returned its field whole.
+// A getter that allocates, telling whether it returned its field whole.
 template <typename Record, typename Fields>
 struct Getter {
   const char* name;
   std::function<bool(const Record&, const Fields&)> returns_whole;
 };
+
+// Per record type: its fields as plain values (the sample's, by default), the value
+// constructor given copies of them, another value to be assigned over, the sample's whole
+// text, the sizes of its wire fields down to the primitive ones, and its getters that
+// allocate.
 
 struct BoxFaults {
   using Record = mk::Box;
