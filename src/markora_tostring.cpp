@@ -9,6 +9,7 @@
 #include "fatal_report.h"
 
 #include <cstddef>
+#include <ios>
 #include <iterator>
 #include <locale>
 #include <ostream>
@@ -86,10 +87,15 @@ E parseName(const std::string& text) {
 // ---- Streams ----
 
 // The library's own streams use the classic locale, so a host program's global locale
-// (digit grouping, a decimal comma) never reaches the text.
+// (digit grouping, a decimal comma) never reaches the text. They ask for exceptions on badbit:
+// an inserter catches a failed growth of the buffer and only sets badbit, and the text would
+// come back cut short as if whole; this way the caller gets the std::bad_alloc instead.
 class TextStream : public std::ostringstream {
  public:
-  TextStream() { imbue(std::locale::classic()); }
+  TextStream() {
+    imbue(std::locale::classic());
+    exceptions(std::ios_base::badbit);
+  }
 };
 
 template <typename T>

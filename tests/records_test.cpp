@@ -1,7 +1,8 @@
 // The special members that the three records share: deep copies, moves that hand the very
-// implementation object over, empty (moved-from) records, and the strong guarantee of copy
-// assignment. Identity and emptiness are not visible through the API; allocation counts show
-// them, and an empty record is only ever copied, assigned to or destroyed.
+// implementation object over, and empty (moved-from) records. Identity and emptiness are not
+// visible through the API; allocation counts show them, and an empty record is only ever
+// copied, assigned to or destroyed. What construction and copy assignment leave when memory
+// runs out is in allocation_failure_test.cpp.
 
 #include <markora/markora.h>
 
@@ -10,7 +11,6 @@
 #include "support/allocation_counter.h"
 
 #include <cstddef>
-#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -24,7 +24,6 @@ using markora::Box;
 using markora::PageNumberSettings;
 using markora::TextParams;
 using markora_test::AllocationCounter;
-using markora_test::AllocationFailure;
 
 // The allocations that f makes on this thread.
 template <typename F>
@@ -271,49 +270,6 @@ TYPED_TEST(RecordSpecialMembers, SelfMoveAssignmentLeavesItUnchanged) {
     std::optional<Record> copy;  // still holding: a copy makes new objects
     EXPECT_EQ(allocationsOf([&] { copy.emplace(record); }), TypeParam::kImplObjects);
   }
-}
-
-// ---- Exhausted memory ----
-
-TYPED_TEST(RecordSpecialMembers, FailedCopyAssignmentKeepsTheFormerContents) {
-  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
-  using Record = typename TypeParam::Record;
-  const Record source = TypeParam::sample();
-  const Record former = changedSample<TypeParam>();
-  for (long nth = 1; nth <= TypeParam::kImplObjects; ++nth) {
-    SCOPED_TRACE(testing::Message() << "allocation " << nth << " fails");
-    Record target = former;
-    {
-      const AllocationFailure failure(nth);
-      EXPECT_THROW(target = source, std::bad_alloc);
-    }
-    EXPECT_EQ(target, former);
-    std::optional<Record> copy;  // still holding its own object
-    EXPECT_EQ(allocationsOf([&] { copy.emplace(target); }), TypeParam::kImplObjects);
-  }
-}
-
-// Leaks of the partly made copy show under LeakSanitizer.
-TYPED_TEST(RecordSpecialMembers, FailedConstructionThrowsAndCreatesNothing) {
-  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
-  using Record = typename TypeParam::Record;
-  const Record source = TypeParam::sample();
-  for (long nth = 1; nth <= TypeParam::kImplObjects; ++nth) {
-    SCOPED_TRACE(testing::Message() << "allocation " << nth << " fails");
-    std::optional<Record> copy;
-    {
-      const AllocationFailure failure(nth);
-      EXPECT_THROW(copy.emplace(source), std::bad_alloc);
-    }
-    EXPECT_FALSE(copy.has_value());
-    std::optional<Record> fresh;
-    {
-      const AllocationFailure failure(nth);
-      EXPECT_THROW(fresh.emplace(), std::bad_alloc);
-    }
-    EXPECT_FALSE(fresh.has_value());
-  }
-  EXPECT_EQ(source, TypeParam::sample());
 }
 
 // ---- Comparison ----

@@ -1,29 +1,43 @@
-// The diagnostic log stand-in: what a sink receives, and the single escaped line that goes to
-// standard error when no sink is installed.
+// The diagnostic log stand-in: what a sink receives, the single escaped line that goes to
+// standard error when no sink is installed, and that exhausted memory costs a report its
+// contents at most, never a leak or an exception.
 
 #include <hobrin/hobrin.h>
 
 #include <gtest/gtest.h>
 
+#include "../support/allocation_counter.h"
+#include "../support/allocation_sweep.h"
 #include "../support/log_capture.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
+using markora_test::Absorption;
+using markora_test::AllocationCounter;
+using markora_test::FailureOutcome;
 using markora_test::LogCapture;
+using markora_test::ReportCount;
+using markora_test::sweepAllocationFailures;
+using markora_test::sweepAllocationFailuresOn;
 
-// Removes any sink for the test's duration, then puts back whatever was installed before.
-class NoSink {
+// Installs sink (none by default) for the test's duration, then puts back whatever was
+// installed before.
+class InstalledSink {
  public:
-  NoSink() { previous_ = hobrin_set_sink(nullptr, nullptr, &previous_context_); }
-  ~NoSink() { hobrin_set_sink(previous_, previous_context_, nullptr); }
-  NoSink(const NoSink&) = delete;
-  NoSink& operator=(const NoSink&) = delete;
+  explicit InstalledSink(hobrin_sink sink = nullptr) {
+    previous_ = hobrin_set_sink(sink, nullptr, &previous_context_);
+  }
+  ~InstalledSink() { hobrin_set_sink(previous_, previous_context_, nullptr); }
+  InstalledSink(const InstalledSink&) = delete;
+  InstalledSink& operator=(const InstalledSink&) = delete;
 
  private:
   hobrin_sink previous_ = nullptr;
@@ -106,7 +120,7 @@ TEST(HobrinTest, ReportsArriveOneEachInTheOrderLogged) {
 }
 
 TEST(HobrinTest, SetSinkReturnsThePreviousSinkAndContextForRestoring) {
-  const NoSink none;
+  const InstalledSink none;
   SinkCalls first;
   SinkCalls second;
 
@@ -130,7 +144,7 @@ TEST(HobrinTest, SetSinkReturnsThePreviousSinkAndContextForRestoring) {
 
 // Logged text is outside input: it must not be able to start a line of its own.
 TEST(HobrinTest, WithoutSinkWritesOneLineToStandardErrorWithControlBytesEscaped) {
-  const NoSink none;
+  const InstalledSink none;
   testing::internal::CaptureStderr();
   // The literal is split so that 'c' is not read as part of the hex escape.
   hobrin_report* report =
@@ -166,6 +180,103 @@ TEST(HobrinTest, NullReportReturnsZeroAndIsStillDelivered) {
   EXPECT_EQ(record.line, 5);
   EXPECT_EQ(record.function, "fn");
   EXPECT_EQ(record.component, "MARKORA");
+}
+
+// ---- Exhausted memory ----
+
+// Longer than the small-string buffer, so that the format a report keeps is an allocation too.
+constexpr const char kLongFormat[] = "a format longer than any small-string buffer: %s";
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// hobrin_fatal that cannot make its report returns NULL, which is still delivered; one that
+// cannot fill in the message releases what it had made. Either way nothing is thrown.
+TEST(HobrinAllocationFailure, EachReportReachesTheSinkOnceAndNothingLeaks) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const ReportCount count;
+  const std::string value(40, 'v');
+  const long points = sweepAllocationFailures(
+      "hobrin_fatal, then hobrin_log to a sink", Absorption::kIntoReport,
+      [&] {
+        const long before = count.reports();
+        EXPECT_EQ(hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, kLongFormat,
+                                                                      value.c_str())),
+                  0);
+        EXPECT_EQ(count.reports(), before + 1);
+        EXPECT_TRUE(count.lastCameFrom("fn", "TEST"));
+      },
+      [](FailureOutcome outcome) { EXPECT_EQ(outcome, FailureOutcome::kAbsorbed); });
+  EXPECT_GT(points, 0);
+  EXPECT_EQ(count.lastMessage(), "a format longer than any small-string buffer: " + value);
+}
+
+// The line to standard error is written without allocating, so a report that was made is
+// always written, and always whole.
+TEST(HobrinAllocationFailure, WritingToStandardErrorAllocatesNothing) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const InstalledSink none;
+  const std::string value(300, 'v');  // beyond any small buffer the line is built in
+  testing::internal::CaptureStderr();
+  long runs = 0;
+  const long points = sweepAllocationFailuresOn(
+      "hobrin_log to standard error", Absorption::kNever,
+      [&] { return hobrin_fatal(1, 11504, kLongFormat, value.c_str()); },
+      [&](hobrin_report* report) {
+        ++runs;
+        EXPECT_EQ(hobrin_log("src/file.cpp", 77, "ns::fn", "MARKORA", report), 0);
+      },
+      [](hobrin_report*, FailureOutcome) {});
+  const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStderr());
+  EXPECT_EQ(points, 0);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(runs));
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line, "hobrin: fatal 1/11504 [MARKORA] src/file.cpp:77 ns::fn: a format longer "
+                    "than any small-string buffer: " + value);
+  }
+}
+
+TEST(HobrinAllocationFailure, ReportToStandardErrorIsWrittenOnceAndNothingLeaks) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const InstalledSink none;
+  testing::internal::CaptureStderr();
+  long runs = 0;
+  sweepAllocationFailures(
+      "hobrin_fatal, then hobrin_log to standard error", Absorption::kIntoReport,
+      [&] {
+        ++runs;
+        EXPECT_EQ(hobrin_log("f.cpp", 2, "fn", "TEST", hobrin_fatal(1, 2, kLongFormat, "x")), 0);
+      },
+      [](FailureOutcome outcome) { EXPECT_EQ(outcome, FailureOutcome::kAbsorbed); });
+  const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStderr());
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(runs));
+  for (const std::string& line : lines) {
+    // A report that could not be made is still written, with severity and code 0 and no message.
+    EXPECT_TRUE(line == "hobrin: fatal 1/2 [TEST] f.cpp:2 fn: a format longer than any "
+                        "small-string buffer: x" ||
+                line == "hobrin: fatal 0/0 [TEST] f.cpp:2 fn: ")
+        << line;
+  }
+}
+
+void throwingSink(const hobrin_record*, void*) { throw std::runtime_error("the sink failed"); }
+
+// A sink is the host's code: its exception is the host's to see, and the report is released
+// on the way out.
+TEST(HobrinTest, ExceptionOfASinkPassesOutAndTheReportIsReleased) {
+  const InstalledSink throwing(&throwingSink);
+  const AllocationCounter counter;
+  EXPECT_THROW(hobrin_log("f.cpp", 3, "fn", "TEST", hobrin_fatal(1, 2, kLongFormat, "x")),
+               std::runtime_error);
+  if (markora_test::libraryAllocationsVisible()) {
+    EXPECT_EQ(counter.balance(), 0);
+  }
 }
 
 }  // namespace

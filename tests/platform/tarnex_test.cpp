@@ -1,13 +1,18 @@
-// The IPC runtime stand-in: its byte stream and the fixed bytes of its primitive marshallers.
+// The IPC runtime stand-in: its byte stream, the fixed bytes of its primitive marshallers, and
+// that an operation which runs out of memory changes nothing.
 
 #include <tarnex/tarnex.h>
 
 #include <gtest/gtest.h>
 
+#include "../support/allocation_counter.h"
+#include "../support/allocation_sweep.h"
+
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -401,6 +406,52 @@ TEST(PrimitiveMarshallerTest, ValuesBackToBackDecodeInOrderEachConsumingItsOwnBy
   EXPECT_EQ(stream->Remaining(), 4u);
   EXPECT_EQ(tx::IntMarshaller::Decode(stream, handler), 42);
   EXPECT_EQ(stream->Remaining(), 0u);
+}
+
+// ---- Exhausted memory ----
+
+// A field goes onto the stream whole or not at all: a length prefix without its string would
+// leave the next reader half a field.
+TEST(TarnexAllocationFailure, FailedEncodeLeavesTheStreamAsItWas) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const Bytes before = {0x01, 0x02, 0x03};  // no spare capacity: every encode grows the buffer
+  const std::string value(100, 's');
+  const struct {
+    const char* name;
+    std::function<void(const Stream&)> encode;
+  } cases[] = {
+      {"IntMarshaller::Encode", [](const Stream& s) { tx::IntMarshaller::Encode(s, -1, nullptr); }},
+      {"DoubleMarshaller::Encode",
+       [](const Stream& s) { tx::DoubleMarshaller::Encode(s, 0.5, nullptr); }},
+      {"StringMarshaller::Encode",
+       [&](const Stream& s) { tx::StringMarshaller::Encode(s, value, nullptr); }},
+  };
+  for (const auto& c : cases) {
+    markora_test::sweepAllocationFailuresOn(
+        c.name, markora_test::Absorption::kNever, [&] { return makeStream(before); },
+        [&](const Stream& stream) { c.encode(stream); },
+        [&](const Stream& stream, markora_test::FailureOutcome) {
+          EXPECT_EQ(stream->Bytes(), before);
+        });
+  }
+}
+
+TEST(TarnexAllocationFailure, FailedStringDecodeConsumesNothing) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const std::string value(100, 's');
+  const Stream reference = makeStream();
+  tx::StringMarshaller::Encode(reference, value, nullptr);
+  const Bytes encoded = reference->Bytes();
+  markora_test::sweepAllocationFailuresOn(
+      "StringMarshaller::Decode", markora_test::Absorption::kNever,
+      [&] { return makeStream(encoded); },
+      [&](const Stream& stream) {
+        EXPECT_EQ(tx::StringMarshaller::Decode(stream, nullptr), value);
+        EXPECT_EQ(stream->Remaining(), 0u);
+      },
+      [&](const Stream& stream, markora_test::FailureOutcome) {
+        EXPECT_EQ(stream->Remaining(), encoded.size());
+      });
 }
 
 }  // namespace

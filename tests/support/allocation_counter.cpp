@@ -9,8 +9,9 @@ namespace {
 
 // Per thread, so that allocations of other threads (a sanitizer's, the test framework's)
 // never disturb a count. Constant-initialised, so touching them allocates nothing.
-thread_local long allocations = 0;
-thread_local long fail_at = 0;  // the allocation number that throws; 0 for none
+thread_local long allocations = 0;  // made or failed: the failing one is numbered too
+thread_local long blocks = 0;       // made less freed
+thread_local long fail_at = 0;      // the allocation number that throws; 0 for none
 
 void* allocate(std::size_t size) {
   ++allocations;
@@ -19,9 +20,17 @@ void* allocate(std::size_t size) {
     throw std::bad_alloc();
   }
   if (void* memory = std::malloc(size != 0 ? size : 1)) {
+    ++blocks;
     return memory;
   }
   throw std::bad_alloc();
+}
+
+void deallocate(void* memory) noexcept {
+  if (memory != nullptr) {
+    --blocks;
+    std::free(memory);
+  }
 }
 
 }  // namespace
@@ -38,21 +47,25 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
   return operator new(size, tag);
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept { deallocate(memory); }
+void operator delete[](void* memory) noexcept { deallocate(memory); }
+void operator delete(void* memory, std::size_t) noexcept { deallocate(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { deallocate(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { deallocate(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { deallocate(memory); }
 
 namespace markora_test {
 
-AllocationCounter::AllocationCounter() : start_(allocations) {}
+AllocationCounter::AllocationCounter() : allocations_start_(allocations), blocks_start_(blocks) {}
 AllocationCounter::~AllocationCounter() = default;
-long AllocationCounter::count() const { return allocations - start_; }
+long AllocationCounter::count() const { return allocations - allocations_start_; }
+long AllocationCounter::balance() const { return blocks - blocks_start_; }
 
-AllocationFailure::AllocationFailure(long nth) { fail_at = allocations + nth; }
+AllocationFailure::AllocationFailure(long nth) : fail_at_(allocations + nth) {
+  fail_at = fail_at_;
+}
 AllocationFailure::~AllocationFailure() { fail_at = 0; }
+bool AllocationFailure::happened() const { return allocations >= fail_at_; }
 
 // Probed through the runtime stand-in, which every test binary links: the project's shared
 // libraries are built alike, so its allocations are visible exactly when markora's are.

@@ -1,8 +1,10 @@
-// Observes the global operator new, which this test binary replaces.
+// Observes the global operator new and operator delete, which this test binary replaces.
 //
 // A record's identity and emptiness are not visible through its API; allocation counts show
 // them: a move allocates nothing, a copy of a moved-from record allocates nothing, a copy of a
-// TextParams allocates exactly its two implementation objects.
+// TextParams allocates exactly its two implementation objects. The balance of allocations and
+// deallocations shows a leak, and an allocation made to fail shows what a caller gets when
+// memory is exhausted at that point.
 #ifndef MARKORA_TESTS_SUPPORT_ALLOCATION_COUNTER_H
 #define MARKORA_TESTS_SUPPORT_ALLOCATION_COUNTER_H
 
@@ -10,7 +12,8 @@
 
 namespace markora_test {
 
-// Counts the allocations this thread makes through operator new while the counter lives.
+// Counts what this thread allocates and frees through operator new and delete while the
+// counter lives.
 class AllocationCounter {
  public:
   AllocationCounter();
@@ -18,10 +21,15 @@ class AllocationCounter {
   AllocationCounter(const AllocationCounter&) = delete;
   AllocationCounter& operator=(const AllocationCounter&) = delete;
 
+  // Allocations since the counter was made, a failed one included.
   long count() const;
+  // Blocks allocated less blocks freed since the counter was made: what this thread still
+  // holds from that time on (negative when it freed older ones).
+  long balance() const;
 
  private:
-  long start_;
+  long allocations_start_;
+  long blocks_start_;
 };
 
 // While it lives, the nth allocation of this thread from now on (1 for the next) throws
@@ -32,6 +40,12 @@ class AllocationFailure {
   ~AllocationFailure();
   AllocationFailure(const AllocationFailure&) = delete;
   AllocationFailure& operator=(const AllocationFailure&) = delete;
+
+  // Whether the nth allocation has come, and so has thrown.
+  bool happened() const;
+
+ private:
+  long fail_at_;
 };
 
 // False where the replaced operator new does not see allocations made inside the project's

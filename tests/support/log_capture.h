@@ -1,9 +1,13 @@
-// Receives every report of the diagnostic log while it lives, through the log's sink.
+// Receives the reports of the diagnostic log while it lives, through the log's sink: LogCapture
+// keeps every field of every report; ReportCount only counts them and keeps the last one's
+// names, without allocating.
 #ifndef MARKORA_TESTS_SUPPORT_LOG_CAPTURE_H
 #define MARKORA_TESTS_SUPPORT_LOG_CAPTURE_H
 
 #include <hobrin/hobrin.h>
 
+#include <cstddef>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,6 +40,33 @@ class LogCapture {
   static void receive(const hobrin_record* record, void* context);
 
   std::vector<LogRecord> records_;
+  void* previous_context_ = nullptr;  // before previous_sink_, whose initialiser sets it
+  hobrin_sink previous_sink_;
+};
+
+// For tests that make allocations fail while reports are made: a sink that allocates would add
+// failures of its own. Safe to be called from several threads at once.
+class ReportCount {
+ public:
+  ReportCount();
+  ~ReportCount();
+  ReportCount(const ReportCount&) = delete;
+  ReportCount& operator=(const ReportCount&) = delete;
+
+  long reports() const;
+  // Of the last report, cut to the buffers' length.
+  std::string lastMessage() const;
+  // Whether the last report named function and component; allocates nothing.
+  bool lastCameFrom(const char* function, const char* component) const;
+
+ private:
+  static void receive(const hobrin_record* record, void* context);
+
+  mutable std::mutex mutex_;
+  long reports_ = 0;
+  char message_[256] = {};
+  char function_[128] = {};
+  char component_[32] = {};
   void* previous_context_ = nullptr;  // before previous_sink_, whose initialiser sets it
   hobrin_sink previous_sink_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "allocation_sweep.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -12,5 +14,7 @@ int main(int argc, char** argv) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 #endif
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(
+      markora_test::newAllocationPointsPrinter());
   return RUN_ALL_TESTS();
 }

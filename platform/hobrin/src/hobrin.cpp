@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -19,39 +20,90 @@ std::mutex sink_mutex;
 hobrin_sink current_sink = nullptr;
 void* current_context = nullptr;
 
+// Keeps the lines of reports logged at once on different threads apart.
+std::mutex standard_error_mutex;
+
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-// Logged text is outside input: escaping control bytes keeps one report on one line, so a
-// message cannot forge further lines of the log.
-void appendEscaped(std::string& out, const char* text) {
-  static const char hex[] = "0123456789abcdef";
-  for (const char* p = orEmpty(text); *p != '\0'; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\x";
-      out += hex[byte >> 4];
-      out += hex[byte & 0x0f];
-    } else {
-      out += static_cast<char>(byte);
+// Writes one line to standard error through a fixed buffer, so that a report which was made is
+// always written, and whole, however little memory is left.
+class StandardErrorLine {
+ public:
+  StandardErrorLine() = default;
+  StandardErrorLine(const StandardErrorLine&) = delete;
+  StandardErrorLine& operator=(const StandardErrorLine&) = delete;
+  ~StandardErrorLine() {
+    flush();
+    std::fflush(stderr);
+  }
+
+  void put(char c) {
+    if (used_ == sizeof buffer_) {
+      flush();
+    }
+    buffer_[used_++] = c;
+  }
+
+  void putRaw(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+      put(*p);
     }
   }
-}
+
+  // Logged text is outside input: escaping control bytes keeps one report on one line, so a
+  // message cannot forge further lines of the log.
+  void putEscaped(const char* text) {
+    static const char hex[] = "0123456789abcdef";
+    for (const char* p = orEmpty(text); *p != '\0'; ++p) {
+      const auto byte = static_cast<unsigned char>(*p);
+      if (byte == '\\') {
+        put('\\');
+        put('\\');
+      } else if (byte < 0x20 || byte == 0x7f) {
+        put('\\');
+        put('x');
+        put(hex[byte >> 4]);
+        put(hex[byte & 0x0f]);
+      } else {
+        put(static_cast<char>(byte));
+      }
+    }
+  }
+
+  void putNumber(int value) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", value);
+    putRaw(digits);
+  }
+
+ private:
+  void flush() {
+    std::fwrite(buffer_, 1, used_, stderr);
+    used_ = 0;
+  }
+
+  char buffer_[256];
+  std::size_t used_ = 0;
+};
 
 void writeToStandardError(const hobrin_record& record) {
-  std::string line = "hobrin: fatal ";
-  line += std::to_string(record.severity) + "/" + std::to_string(record.code) + " [";
-  appendEscaped(line, record.component);
-  line += "] ";
-  appendEscaped(line, record.file);
-  line += ":" + std::to_string(record.line) + " ";
-  appendEscaped(line, record.function);
-  line += ": ";
-  appendEscaped(line, record.message);
-  line += "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  const std::lock_guard<std::mutex> lock(standard_error_mutex);
+  StandardErrorLine line;
+  line.putRaw("hobrin: fatal ");
+  line.putNumber(record.severity);
+  line.put('/');
+  line.putNumber(record.code);
+  line.putRaw(" [");
+  line.putEscaped(record.component);
+  line.putRaw("] ");
+  line.putEscaped(record.file);
+  line.put(':');
+  line.putNumber(record.line);
+  line.put(' ');
+  line.putEscaped(record.function);
+  line.putRaw(": ");
+  line.putEscaped(record.message);
+  line.put('\n');
 }
 
 std::string formatMessage(const char* format, std::va_list args) {
@@ -68,27 +120,37 @@ std::string formatMessage(const char* format, std::va_list args) {
   return message;
 }
 
-}  // namespace
-
-extern "C" {
-
-hobrin_report* hobrin_fatal(int severity, int code, const char* format, ...) {
+// NULL when memory is exhausted. The report is owned here until it is whole, so a message that
+// cannot be made costs no leak.
+hobrin_report* makeReport(int severity, int code, const char* format, std::va_list args) {
   try {
-    auto* report = new hobrin_report{severity, code, orEmpty(format), std::string()};
+    std::unique_ptr<hobrin_report> report(
+        new hobrin_report{severity, code, orEmpty(format), std::string()});
     if (format != nullptr) {
-      std::va_list args;
-      va_start(args, format);
       report->message = formatMessage(format, args);
-      va_end(args);
     }
-    return report;
+    return report.release();
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
+}  // namespace
+
+extern "C" {
+
+hobrin_report* hobrin_fatal(int severity, int code, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  hobrin_report* report = makeReport(severity, code, format, args);
+  va_end(args);
+  return report;
+}
+
 int hobrin_log(const char* file, int line, const char* function, const char* component,
                hobrin_report* report) {
+  // Released however the call ends, a sink's exception included.
+  const std::unique_ptr<hobrin_report> owned(report);
   const hobrin_record record{report != nullptr ? report->severity : 0,
                              report != nullptr ? report->code : 0,
                              report != nullptr ? report->format.c_str() : "",
@@ -110,7 +172,6 @@ int hobrin_log(const char* file, int line, const char* function, const char* com
   } else {
     writeToStandardError(record);
   }
-  delete report;
   return 0;
 }
 

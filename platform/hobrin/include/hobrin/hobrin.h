@@ -22,12 +22,15 @@ typedef struct hobrin_report hobrin_report;  // opaque
 #endif
 
 // Makes a report; the format and its values are filled in printf-style. Returns NULL only when
-// memory is exhausted; hobrin_log accepts that NULL.
+// memory is exhausted, and then holds on to nothing; hobrin_log accepts that NULL.
 HOBRIN_EXPORT hobrin_report* hobrin_fatal(int severity, int code, const char* format, ...)
     HOBRIN_PRINTF_FORMAT(3, 4);
 
 // Adds where it happened, hands the report to the sink, and releases it. Returns 0. A NULL
-// report is still delivered, with an empty format and message.
+// report is still delivered, with severity and code 0 and an empty format and message.
+// Nothing of its own makes it fail: the line to standard error is written without allocating.
+// A sink should not throw; when one does, the report is still released and the exception
+// passes to the caller of hobrin_log unchanged.
 HOBRIN_EXPORT int hobrin_log(const char* file, int line, const char* function,
                              const char* component, hobrin_report* report);
 
