@@ -97,10 +97,11 @@ def operations_table(one, several):
         first[group] = min(first.get(group, one.order[name]), one.order[name])
     names.sort(key=lambda n: (first[split(n)[0]], one.order[n]))
 
-    header = ["Operation", "ns, one thread"]
+    header = ["Operation", "one thread, ns"]
     if several:
-        header.append("ns, two threads")
-    header += ["allocations", "bytes/s", "protobuf ns", "÷ protobuf"]
+        header.append("two threads, ns")
+    header += ["allocations", "bytes/s", "protobuf, ns",
+               "÷ protobuf, one / two threads" if several else "÷ protobuf"]
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     for name in names:
         group, operation = split(name)
@@ -124,10 +125,10 @@ def sweep_table(one, kept):
     round_trip = SWEEP + "RoundTrip/"
     copies = SWEEP + "memcpy x4/"
     sizes = sorted(int(n[len(round_trip):]) for n in one.time if n.startswith(round_trip))
-    header = ["Text bytes", "round trip", "text bytes/s", "4 × memcpy", "÷ 4 memcpy",
+    header = ["Text bytes", "round trip", "text bytes/s", "4 memcpy", "÷ 4 memcpy",
               "protobuf", "÷ protobuf"]
     if kept:
-        header += ["round trip, freed memory kept", "÷ 4 memcpy", "÷ protobuf"]
+        header += ["round trip, malloc keeping memory", "÷ 4 memcpy", "÷ protobuf"]
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     for size in sizes:
         name = f"{round_trip}{size}"
