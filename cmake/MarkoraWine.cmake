@@ -42,8 +42,9 @@ function(markora_add_wine_fixture)
     FIXTURES_CLEANUP markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
 endfunction()
 
-# Registers the program target as one test run under wine (the crossing emulator, which CTest
-# puts before the program), with the DLLs it loads copied beside it.
+# Registers the program target, with the arguments that follow it, as one test run under wine
+# (the crossing emulator, which CTest puts before the program), with the DLLs it loads copied
+# beside it.
 function(markora_add_wine_test target)
   markora_mingw_runtime_dlls(runtime_dlls)
   add_custom_command(TARGET ${target} POST_BUILD
@@ -51,7 +52,7 @@ function(markora_add_wine_test target)
       $<TARGET_RUNTIME_DLLS:${target}> ${runtime_dlls} $<TARGET_FILE_DIR:${target}>
     COMMAND_EXPAND_LISTS
     VERBATIM)
-  add_test(NAME ${target} COMMAND ${target})
+  add_test(NAME ${target} COMMAND ${target} ${ARGN})
   set_tests_properties(${target} PROPERTIES
     FIXTURES_REQUIRED markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
 endfunction()
