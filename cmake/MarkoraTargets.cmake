@@ -6,6 +6,9 @@ include(GNUInstallDirs)
 
 set(MARKORA_SANITIZERS "" CACHE STRING
   "Sanitizers for markora's own targets, as a list for -fsanitize= (e.g. address;undefined)")
+option(MARKORA_FUZZING
+  "Build the fuzz targets as libFuzzer programs and instrument the libraries for them (clang)"
+  OFF)
 
 # Compile options shared by every target that is markora's own code.
 function(markora_configure_target target)
@@ -49,6 +52,10 @@ function(markora_add_library name)
   add_library(${name} SHARED ${arg_SOURCES})
   add_library(markora::${name} ALIAS ${name})
   markora_configure_target(${name})
+  if(MARKORA_FUZZING)
+    # Coverage reaches into the libraries, so the fuzzers are guided by what they decode too.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 
   set(generated_include "${CMAKE_CURRENT_BINARY_DIR}/include")
   generate_export_header(${name}

@@ -53,11 +53,12 @@ function(markora_copy_runtime_dlls target)
     VERBATIM)
 endfunction()
 
-# Registers the program target as one test run under wine (the crossing emulator, which CTest
-# puts before the program), with the DLLs it loads copied beside it.
+# Registers the program target, with the arguments that follow it, as one test run under wine
+# (the crossing emulator, which CTest puts before the program), with the DLLs it loads copied
+# beside it.
 function(markora_add_wine_test target)
   markora_copy_runtime_dlls(${target})
-  add_test(NAME ${target} COMMAND ${target})
+  add_test(NAME ${target} COMMAND ${target} ${ARGN})
   set_tests_properties(${target} PROPERTIES
     FIXTURES_REQUIRED markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
 endfunction()

@@ -106,6 +106,8 @@ void writeToStandardError(const hobrin_record& record) {
   line.put('\n');
 }
 
+// format is hobrin_fatal's own, forwarded: its callers' formats are checked there.
+HOBRIN_PRINTF_FORMAT(1, 0)
 std::string formatMessage(const char* format, std::va_list args) {
   std::va_list measure;
   va_copy(measure, args);

@@ -1,0 +1,293 @@
+// Writes the seed corpus of every fuzz target, or checks that the checked-in one is current:
+// encodings of representative values, small and large, made by the library's own marshallers,
+// every truncation of one of them, a few that announce more than they hold, and for the name
+// parser the names, near misses and texts that no name resembles.
+//
+//   markora_fuzz_corpus <corpus dir>          rewrites the seeds; regression-* files stay
+//   markora_fuzz_corpus --check <corpus dir>  fails unless the seeds are there, byte for byte,
+//                                             and every other file is a regression-* case
+
+#include <markora/markora.h>
+#include <tarnex/tarnex.h>
+
+#include <cfloat>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace mk = velt::iface::markora;
+namespace tx = velt::proglibs::tarnex;
+
+using Bytes = std::vector<unsigned char>;
+// Target, then file name, then contents.
+using Corpus = std::map<std::string, std::map<std::string, Bytes>>;
+
+constexpr const char* kRegressionPrefix = "regression-";
+
+template <typename Marshaller, typename Value>
+Bytes encoded(const Value& value) {
+  const auto stream = std::make_shared<tx::ByteStream>();
+  if constexpr (std::is_enum_v<Value>) {
+    Marshaller::Encode(stream, value, nullptr);
+  } else {
+    Marshaller::Encode(stream, value, nullptr, nullptr);
+  }
+  return stream->Bytes();
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The stand-in's string length prefix at offset, overwritten to announce length bytes.
+Bytes withLength(Bytes bytes, std::size_t offset, std::uint32_t length) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes.at(offset + i) = static_cast<unsigned char>(length >> (8 * i));
+  }
+  return bytes;
+}
+
+// Every proper prefix of bytes, the empty one included: cut-00, cut-01, ...
+void addTruncations(std::map<std::string, Bytes>& files, const Bytes& bytes) {
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    char name[16];
+    std::snprintf(name, sizeof name, "cut-%02u", static_cast<unsigned>(cut));
+    files[name] = Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+  }
+}
+
+Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::map<std::string, Bytes> boxSeeds() {
+  using M = mk::BoxMarshaller;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double quiet = std::numeric_limits<double>::quiet_NaN();
+  const double signalling = std::numeric_limits<double>::signaling_NaN();
+  std::map<std::string, Bytes> files{
+      {"default", encoded<M>(mk::Box())},
+      {"one-two-three-four", encoded<M>(mk::Box(1, 2, 3, 4))},
+      {"min-above-max", encoded<M>(mk::Box(5, 6, -1, -2))},
+      {"extremes", encoded<M>(mk::Box(-0.0, inf, -inf, DBL_MAX))},
+      {"tiny", encoded<M>(mk::Box(std::numeric_limits<double>::denorm_min(), -DBL_MIN, 1e300,
+                                  -1e-300))},
+      {"quiet-nan", encoded<M>(mk::Box(quiet, -quiet, 0, 1))},
+      // Comes back quiet on 32-bit x86, which the oracle allows for there.
+      {"signalling-nan", encoded<M>(mk::Box(signalling, 0, 0, 0))},
+      {"trailing-bytes", encoded<M>(mk::Box(1, 2, 3, 4)) + Bytes{0xFF, 0xFF}},
+  };
+  addTruncations(files, encoded<M>(mk::Box(1, 2, 3, 4)));
+  return files;
+}
+
+std::map<std::string, Bytes> textParamsSeeds() {
+  using M = mk::TextParamsMarshaller;
+  const mk::TextParams hello("Hello, world", mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_MIDDLE,
+                             mk::HORIZONTALALIGNMENT_RIGHT, "Serif", 12);
+  const Bytes hello_bytes = encoded<M>(hello);
+  const std::size_t font_offset = 4 + 12 + 32 + 8;
+  std::map<std::string, Bytes> files{
+      {"default", encoded<M>(mk::TextParams())},
+      {"hello", hello_bytes},
+      {"unnamed-alignments",
+       encoded<M>(mk::TextParams("", mk::Box(4, 3, 2, 1), static_cast<mk::VerticalAlignment>(-1),
+                                 static_cast<mk::HorizontalAlignment>(7), "", INT_MIN))},
+      {"binary-text",
+       encoded<M>(mk::TextParams(std::string("nul\0inside\xff", 11), mk::Box(-1, -2, -3, -4),
+                                 mk::VERTICALALIGNMENT_BOTTOM, mk::HORIZONTALALIGNMENT_CENTER,
+                                 "Mono", INT_MAX))},
+      {"large", encoded<M>(mk::TextParams(std::string(1000, 'x'), mk::Box(), mk::VERTICALALIGNMENT_TOP,
+                                          mk::HORIZONTALALIGNMENT_LEFT, std::string(200, 'f'), 1))},
+      {"trailing-bytes", hello_bytes + Bytes{0x01}},
+      {"text-length-beyond-end", withLength(hello_bytes, 0, 0xFFFFFFFF)},
+      {"font-length-beyond-end", withLength(hello_bytes, font_offset, 0x7FFFFFFF)},
+      {"font-length-one-too-many", withLength(hello_bytes, font_offset, 6)},
+  };
+  addTruncations(files, hello_bytes);
+  return files;
+}
+
+std::map<std::string, Bytes> pageNumberSettingsSeeds() {
+  using M = mk::PageNumberSettingsMarshaller;
+  const mk::PageNumberSettings full(7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "Page ", " of 9",
+                                    "Sans", 10);
+  Bytes full_bytes = encoded<M>(full);
+  const std::size_t font_presence = 4 + 4 + 9 + 9;
+  const std::size_t size_presence = font_presence + 1 + 8;
+  Bytes odd_presence = full_bytes;
+  odd_presence.at(font_presence) = 0x02;
+  odd_presence.at(size_presence) = 0xFF;
+  std::map<std::string, Bytes> files{
+      {"default", encoded<M>(mk::PageNumberSettings())},
+      {"full", full_bytes},
+      {"size-only", encoded<M>(mk::PageNumberSettings(-1, mk::PAGENUMBERLOCATION_TOP_CENTER, "",
+                                                      "", std::nullopt, 14))},
+      {"font-only", encoded<M>(mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "p",
+                                                      "s", "Mono", std::nullopt))},
+      {"empty-font", encoded<M>(mk::PageNumberSettings(
+                         INT_MIN, static_cast<mk::PageNumberLocation>(99), "", "", "", 0))},
+      {"large", encoded<M>(mk::PageNumberSettings(INT_MAX, static_cast<mk::PageNumberLocation>(-5),
+                                                  std::string("\0\0", 2), "\xff",
+                                                  std::string(300, 'f'), -1))},
+      {"presence-02-and-ff", odd_presence},
+      {"trailing-bytes", full_bytes + Bytes{0x00}},
+      {"prefix-length-beyond-end", withLength(full_bytes, 8, 0xFFFFFFFF)},
+  };
+  addTruncations(files, full_bytes);
+  return files;
+}
+
+std::map<std::string, Bytes> enumSeeds() {
+  using M = mk::PageNumberLocationMarshaller;
+  std::map<std::string, Bytes> files;
+  for (const int value : {0, 1, 2, 3, 5, 6, -1, INT_MIN, INT_MAX}) {
+    files["value-" + std::to_string(value)] =
+        encoded<M>(static_cast<mk::PageNumberLocation>(value));
+  }
+  files["trailing-bytes"] = encoded<M>(mk::PAGENUMBERLOCATION_BOTTOM_RIGHT) + Bytes{0x02, 0x00};
+  addTruncations(files, encoded<M>(mk::PAGENUMBERLOCATION_BOTTOM_RIGHT));
+  return files;
+}
+
+template <typename E>
+void addNames(std::map<std::string, Bytes>& files, int count) {
+  for (int number = 0; number < count; ++number) {
+    const std::string name = mk::ToString<E>(static_cast<E>(number));
+    files["name-" + name] = textBytes(name);
+  }
+  const std::string fallback = mk::ToString<E>(static_cast<E>(-1));
+  files["fallback-" + fallback.substr(fallback.find(' ') + 1)] = textBytes(fallback);
+}
+
+std::map<std::string, Bytes> nameSeeds() {
+  std::map<std::string, Bytes> files;
+  addNames<mk::BitmapColorType>(files, mk::BITMAPCOLORTYPE_CMYK + 1);
+  addNames<mk::HorizontalAlignment>(files, mk::HORIZONTALALIGNMENT_RIGHT + 1);
+  addNames<mk::VerticalAlignment>(files, mk::VERTICALALIGNMENT_BOTTOM + 1);
+  addNames<mk::PageNumberLocation>(files, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT + 1);
+  const std::string name = "HORIZONTALALIGNMENT_CENTER";
+  files["empty"] = {};
+  files["lower-case"] = textBytes("horizontalalignment_center");
+  files["blank-before"] = textBytes(" " + name);
+  files["blank-after"] = textBytes(name + " ");
+  files["line-end-after"] = textBytes(name + "\n");
+  files["two-names"] = textBytes(name + " HORIZONTALALIGNMENT_LEFT");
+  files["zero-byte-inside"] = textBytes(name + std::string(1, '\0') + "tail");
+  files["prefix-of-a-name"] = textBytes("PAGENUMBERLOCATION_BOTTOM");
+  files["name-and-more"] = textBytes("PAGENUMBERLOCATION_BOTTOM_RIGHTX");
+  files["same-length-other-name"] = textBytes("VERTICALALIGNMENT_MIDDLX");
+  files["format-directives"] = textBytes("%s%n%x%%%999999999d");
+  files["control-and-high-bytes"] = textBytes("\x1b[2J\r\x7f\x80\xff");
+  files["long"] = textBytes(std::string(2000, 'A'));
+  return files;
+}
+
+Corpus seeds() {
+  return {{"fuzz_box_decode", boxSeeds()},
+          {"fuzz_text_params_decode", textParamsSeeds()},
+          {"fuzz_page_number_settings_decode", pageNumberSettingsSeeds()},
+          {"fuzz_enum_decode", enumSeeds()},
+          {"fuzz_enum_names", nameSeeds()}};
+}
+
+bool isRegression(const fs::path& file) {
+  return file.filename().string().rfind(kRegressionPrefix, 0) == 0;
+}
+
+bool readAll(const fs::path& path, Bytes& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+int write(const fs::path& root, const Corpus& corpus) {
+  for (const auto& [target, files] : corpus) {
+    const fs::path dir = root / target;
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.is_regular_file() && !isRegression(entry.path())) {
+        fs::remove(entry.path());
+      }
+    }
+    for (const auto& [name, bytes] : files) {
+      std::ofstream out(dir / name, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+      if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", (dir / name).string().c_str());
+        return 1;
+      }
+    }
+    std::printf("%s: %u seeds\n", dir.string().c_str(), static_cast<unsigned>(files.size()));
+  }
+  return 0;
+}
+
+int check(const fs::path& root, const Corpus& corpus) {
+  int problems = 0;
+  for (const auto& [target, files] : corpus) {
+    const fs::path dir = root / target;
+    for (const auto& [name, bytes] : files) {
+      Bytes found;
+      if (!readAll(dir / name, found)) {
+        std::fprintf(stderr, "missing seed: %s\n", (dir / name).string().c_str());
+        ++problems;
+      } else if (found != bytes) {
+        std::fprintf(stderr, "stale seed: %s\n", (dir / name).string().c_str());
+        ++problems;
+      }
+    }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+      const std::string name = entry.path().filename().string();
+      if (!isRegression(entry.path()) && files.count(name) == 0) {
+        std::fprintf(stderr, "neither a seed nor a %s* case: %s\n", kRegressionPrefix,
+                     entry.path().string().c_str());
+        ++problems;
+      }
+    }
+  }
+  if (problems != 0) {
+    std::fprintf(stderr, "the corpus is not current: run markora_fuzz_corpus %s\n",
+                 root.string().c_str());
+    return 1;
+  }
+  std::printf("the seeds of %u targets are current\n", static_cast<unsigned>(corpus.size()));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool checking = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+  if (argc != 2 && !checking) {
+    std::fprintf(stderr, "usage: %s [--check] <corpus dir>\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[argc - 1];
+  try {
+    return checking ? check(root, seeds()) : write(root, seeds());
+  } catch (const fs::filesystem_error& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+}
