@@ -124,6 +124,7 @@ std::string formatMessage(const char* format, std::va_list args) {
 
 // NULL when memory is exhausted. The report is owned here until it is whole, so a message that
 // cannot be made costs no leak.
+HOBRIN_PRINTF_FORMAT(3, 0)
 hobrin_report* makeReport(int severity, int code, const char* format, std::va_list args) {
   try {
     std::unique_ptr<hobrin_report> report(
