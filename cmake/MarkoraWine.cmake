@@ -1,8 +1,8 @@
 # Test programs of the 32-bit Windows cross build, run under wine.
 #
 # Each test binary is one CTest test (every wine start costs seconds). All of them share one
-# wine prefix inside the build tree, booted once by a setup fixture and waited for by a
-# cleanup fixture, so that no wine process outlives the run.
+# wine prefix inside the build tree and one wine server, started by setup fixtures and stopped
+# by a cleanup fixture, so that no wine process outlives the run.
 
 set(MARKORA_WINE_PREFIX "${PROJECT_BINARY_DIR}/wine-prefix")
 set(MARKORA_WINE_ENVIRONMENT
@@ -30,12 +30,20 @@ function(markora_mingw_runtime_dlls out)
   set(${out} "${dlls}" PARENT_SCOPE)
 endfunction()
 
-# Boots the prefix before the first test and waits for wine to end after the last one.
+# Boots the prefix before the first test and keeps its wine server, with wine's own services,
+# running until a cleanup fixture stops it after the last test. A server left to end by itself
+# once idle could be ending just as a later test's program connects, which then fails with
+# "Connection reset by peer". The persistent server and the services it starts get no standard
+# stream of the test, or CTest would wait for them to close it.
 function(markora_add_wine_fixture)
   find_program(MARKORA_WINEBOOT wineboot REQUIRED)
   find_program(MARKORA_WINESERVER wineserver REQUIRED)
-  add_test(NAME wine_boot COMMAND "${MARKORA_WINEBOOT}" -i)
-  add_test(NAME wine_shutdown COMMAND "${MARKORA_WINESERVER}" -w)
+  find_program(MARKORA_SH sh REQUIRED)
+  add_test(NAME wine_boot COMMAND "${MARKORA_SH}" -c [[
+    "$1" -i && "$2" --wait &&
+    "$2" --persistent </dev/null >/dev/null 2>&1 && "$1" </dev/null >/dev/null 2>&1
+    ]] sh "${MARKORA_WINEBOOT}" "${MARKORA_WINESERVER}")
+  add_test(NAME wine_shutdown COMMAND "${MARKORA_WINESERVER}" --kill)
   set_tests_properties(wine_boot PROPERTIES
     FIXTURES_SETUP markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
   set_tests_properties(wine_shutdown PROPERTIES
