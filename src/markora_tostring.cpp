@@ -93,7 +93,11 @@ E parseName(const std::string& text) {
 class TextStream : public std::ostringstream {
  public:
   TextStream() {
-    imbue(std::locale::classic());
+    // A stream starts with a copy of the global locale, which most programs never change;
+    // imbuing an equal locale again would only look up the same facets a second time.
+    if (getloc() != std::locale::classic()) {
+      imbue(std::locale::classic());
+    }
     exceptions(std::ios_base::badbit);
   }
 };
