@@ -22,13 +22,17 @@ void storeLittleEndian(Unsigned value, unsigned char* out) {
   }
 }
 
+// Spelt out as one expression, which GCC (MinGW's too) and clang merge into a single load on a
+// little-endian host; a loop of the same loads only clang merges (the stores' loop above GCC
+// merges too, from -O3 on).
+template <typename Unsigned, std::size_t... Byte>
+Unsigned loadLittleEndian(const unsigned char* in, std::index_sequence<Byte...>) {
+  return static_cast<Unsigned>(((static_cast<Unsigned>(in[Byte]) << (8 * Byte)) | ...));
+}
+
 template <typename Unsigned>
 Unsigned loadLittleEndian(const unsigned char* in) {
-  Unsigned value = 0;
-  for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
-    value = static_cast<Unsigned>(value | static_cast<Unsigned>(in[i]) << (8 * i));
-  }
-  return value;
+  return loadLittleEndian<Unsigned>(in, std::make_index_sequence<sizeof(Unsigned)>());
 }
 
 // The failures are built out of line, so that the paths that succeed keep a small frame.
