@@ -83,6 +83,15 @@ function(markora_add_library name)
   elseif(NOT APPLE)
     # Installed, each library finds the others beside it, wherever the tree was moved.
     set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+      # A library's calls to its own exported functions bind inside it, as they do in a DLL,
+      # instead of going through the PLT to a definition another object could interpose; the
+      # compiler may then inline them too. Only functions: data, such as the typeinfo that
+      # exceptions are caught by, stays shared, and so do functions defined elsewhere, such
+      # as a program's own operator new.
+      target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+      target_link_options(${name} PRIVATE "LINKER:-Bsymbolic-functions")
+    endif()
   endif()
   # For the install rules: the public headers, and the export header generated beside them.
   set_target_properties(${name} PROPERTIES

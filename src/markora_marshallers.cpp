@@ -56,24 +56,32 @@ bool encodePresence(ByteStream& stream, bool present) {
 // Any byte but 00 means present.
 bool decodePresence(ByteStream& stream) { return *stream.Read(kPresenceWireSize) != 0x00; }
 
+[[noreturn]] void throwWireSizeBeyondInt(const char* operation) {
+  throw StreamError(std::string(operation) + ": the wire form takes more than " +
+                    std::to_string(INT_MAX) + " bytes, the largest size an int holds");
+}
+
 // Sums a record's field sizes one field at a time, so that each getter's copy is released
 // right after its SizeOf. Strings of gigabytes could take the sum past int, where a plain sum
 // would wrap; such a total is refused with the runtime's exception, as the runtime refuses a
-// string too large to announce, so a caller catches one type for either.
+// string too large to announce, so a caller catches one type for either. A record has a
+// handful of fields, each at most INT_MAX, so their sum cannot wrap a long long and one check
+// of the total does.
 class WireSize {
  public:
   explicit WireSize(const char* operation) : operation_(operation) {}
 
   WireSize& operator+=(int size) {
     total_ += size;
-    if (total_ > INT_MAX) {
-      throw StreamError(std::string(operation_) + ": the wire form takes more than " +
-                        std::to_string(INT_MAX) + " bytes, the largest size an int holds");
-    }
     return *this;
   }
 
-  int total() const { return static_cast<int>(total_); }
+  int total() const {
+    if (total_ > INT_MAX) {
+      throwWireSizeBeyondInt(operation_);
+    }
+    return static_cast<int>(total_);
+  }
 
  private:
   const char* operation_;

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace velt::iface::markora {
 namespace {
@@ -69,11 +70,12 @@ const char* nameOf(E value) {
 
 template <typename E>
 E parseName(const std::string& text) {
-  // std::string == const char* compares lengths too, so a zero byte or any extra character
-  // in text makes it differ.
+  // The lengths are compared first, so a zero byte or any extra character in text makes it
+  // differ; the names' lengths are known when the library is compiled.
+  const std::string_view wanted(text);
   int number = 0;
   for (const char* name : EnumNames<E>::names) {
-    if (text == name) {
+    if (wanted == std::string_view(name)) {
       return static_cast<E>(number);
     }
     ++number;
@@ -93,7 +95,11 @@ E parseName(const std::string& text) {
 class TextStream : public std::ostringstream {
  public:
   TextStream() {
-    imbue(std::locale::classic());
+    // A stream starts with a copy of the global locale, which most programs never change;
+    // imbuing an equal locale again would only look up the same facets a second time.
+    if (getloc() != std::locale::classic()) {
+      imbue(std::locale::classic());
+    }
     exceptions(std::ios_base::badbit);
   }
 };

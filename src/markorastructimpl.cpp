@@ -14,9 +14,10 @@ namespace velt::iface::markora {
 
 // ---- Implementation classes ----
 // Each holds its record's fields in declaration order and is copied member by member; the
-// virtual destructor is its one virtual operation.
+// virtual destructor is its one virtual operation. Final, so the owner that destroys one calls
+// that destructor directly.
 
-class BoxImpl {
+class BoxImpl final {
  public:
   virtual ~BoxImpl() = default;
 
@@ -26,7 +27,7 @@ class BoxImpl {
   double max_y = 0.0;
 };
 
-class TextParamsImpl {
+class TextParamsImpl final {
  public:
   virtual ~TextParamsImpl() = default;
 
@@ -38,7 +39,7 @@ class TextParamsImpl {
   int font_size = 0;
 };
 
-class PageNumberSettingsImpl {
+class PageNumberSettingsImpl final {
  public:
   virtual ~PageNumberSettingsImpl() = default;
 

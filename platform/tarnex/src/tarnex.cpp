@@ -5,6 +5,12 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__GNUC__)
+#define TARNEX_COLD __attribute__((cold, noinline))
+#else
+#define TARNEX_COLD
+#endif
+
 namespace velt::proglibs::tarnex {
 namespace {
 
@@ -16,18 +22,44 @@ void storeLittleEndian(Unsigned value, unsigned char* out) {
   }
 }
 
-template <typename Unsigned>
-Unsigned loadLittleEndian(const unsigned char* in) {
-  Unsigned value = 0;
-  for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
-    value = static_cast<Unsigned>(value | static_cast<Unsigned>(in[i]) << (8 * i));
-  }
-  return value;
+// Spelt out as one expression, which GCC (MinGW's too) and clang merge into a single load on a
+// little-endian host; a loop of the same loads only clang merges (the stores' loop above GCC
+// merges too, from -O3 on).
+template <typename Unsigned, std::size_t... Byte>
+Unsigned loadLittleEndian(const unsigned char* in, std::index_sequence<Byte...>) {
+  return static_cast<Unsigned>(((static_cast<Unsigned>(in[Byte]) << (8 * Byte)) | ...));
 }
 
-std::string shortReadMessage(const char* operation, std::size_t wanted, std::size_t left) {
-  return std::string(operation) + ": wanted " + std::to_string(wanted) + " bytes, " +
-         std::to_string(left) + " left";
+template <typename Unsigned>
+Unsigned loadLittleEndian(const unsigned char* in) {
+  return loadLittleEndian<Unsigned>(in, std::make_index_sequence<sizeof(Unsigned)>());
+}
+
+// The failures are built out of line, so that the paths that succeed keep a small frame.
+[[noreturn]] TARNEX_COLD void throwShortRead(const char* operation, std::size_t wanted,
+                                             std::size_t left) {
+  throw StreamError(std::string(operation) + ": wanted " + std::to_string(wanted) + " bytes, " +
+                    std::to_string(left) + " left");
+}
+
+[[noreturn]] TARNEX_COLD void throwNullWrite(unsigned int count) {
+  throw StreamError("ByteStream::Write: " + std::to_string(count) + " bytes from a null address");
+}
+
+[[noreturn]] TARNEX_COLD void throwStreamFull(std::size_t count, std::size_t size) {
+  throw StreamError("ByteStream::Append: " + std::to_string(count) + " bytes after " +
+                    std::to_string(size) + " exceed what a stream can hold");
+}
+
+[[noreturn]] TARNEX_COLD void throwStringTooLarge(const char* operation, std::size_t size) {
+  throw StreamError(std::string(operation) + ": a string of " + std::to_string(size) +
+                    " bytes exceeds the largest wire size, " + std::to_string(INT_MAX) +
+                    " bytes with its prefix");
+}
+
+[[noreturn]] TARNEX_COLD void throwLengthBeyondEnd(std::uint32_t length, std::size_t left) {
+  throw StreamError("StringMarshaller::Decode: length prefix says " + std::to_string(length) +
+                    " bytes, " + std::to_string(left) + " left after it");
 }
 
 // The wire size of a string, refused when it cannot be stated as an int (nor its length in
@@ -35,9 +67,7 @@ std::string shortReadMessage(const char* operation, std::size_t wanted, std::siz
 int stringWireSize(const std::string& value, const char* operation) {
   constexpr std::size_t prefix = sizeof(std::uint32_t);
   if (value.size() > static_cast<std::size_t>(INT_MAX) - prefix) {
-    throw StreamError(std::string(operation) + ": a string of " + std::to_string(value.size()) +
-                      " bytes exceeds the largest wire size, " + std::to_string(INT_MAX) +
-                      " bytes with its prefix");
+    throwStringTooLarge(operation, value.size());
   }
   return static_cast<int>(prefix + value.size());
 }
@@ -57,8 +87,7 @@ void ByteStream::Write(const void* data, unsigned int count) {
     return;
   }
   if (data == nullptr) {
-    throw StreamError("ByteStream::Write: " + std::to_string(count) +
-                      " bytes from a null address");
+    throwNullWrite(count);
   }
   const auto* first = static_cast<const unsigned char*>(data);
   bytes_.insert(bytes_.end(), first, first + count);
@@ -67,17 +96,16 @@ void ByteStream::Write(const void* data, unsigned int count) {
 unsigned char* ByteStream::Append(std::size_t count) {
   const std::size_t size = bytes_.size();
   if (count > bytes_.max_size() - size) {
-    throw StreamError("ByteStream::Append: " + std::to_string(count) + " bytes after " +
-                      std::to_string(size) + " exceed what a stream can hold");
+    throwStreamFull(count, size);
   }
   bytes_.resize(size + count);  // all or nothing
   return bytes_.data() + size;
 }
 
 unsigned char* ByteStream::Read(unsigned int count) {
-  const std::size_t left = Remaining();
+  const std::size_t left = bytes_.size() - position_;
   if (count > left) {
-    throw StreamError(shortReadMessage("ByteStream::Read", count, left));
+    throwShortRead("ByteStream::Read", count, left);
   }
   unsigned char* data = bytes_.data() + position_;
   position_ += count;
@@ -85,9 +113,9 @@ unsigned char* ByteStream::Read(unsigned int count) {
 }
 
 const unsigned char* ByteStream::Peek(std::size_t count) const {
-  const std::size_t left = Remaining();
+  const std::size_t left = bytes_.size() - position_;
   if (count > left) {
-    throw StreamError(shortReadMessage("ByteStream::Peek", count, left));
+    throwShortRead("ByteStream::Peek", count, left);
   }
   return bytes_.data() + position_;
 }
@@ -162,23 +190,21 @@ std::string StringMarshaller::Decode(std::shared_ptr<ByteStream> stream,
                                      std::shared_ptr<ConnectionHandler>) {
   // Everything is checked before anything is consumed or allocated, so a damaged prefix costs
   // an exception, not a huge allocation; the value is made before its bytes are consumed, so a
-  // failed allocation consumes nothing either.
+  // failed allocation consumes nothing either. The unread bytes are looked at once, and the
+  // field is consumed whole.
   constexpr std::size_t prefix = sizeof(std::uint32_t);
-  const std::size_t left = stream->Remaining();
+  ByteStream& in = *stream;
+  const std::size_t left = in.bytes_.size() - in.position_;
   if (left < prefix) {
-    throw StreamError(
-        shortReadMessage("StringMarshaller::Decode: length prefix", prefix, left));
+    throwShortRead("StringMarshaller::Decode: length prefix", prefix, left);
   }
-  const auto length = loadLittleEndian<std::uint32_t>(stream->Peek(prefix));
+  const unsigned char* field = in.bytes_.data() + in.position_;
+  const auto length = loadLittleEndian<std::uint32_t>(field);
   if (length > left - prefix) {
-    throw StreamError("StringMarshaller::Decode: length prefix says " +
-                      std::to_string(length) + " bytes, " + std::to_string(left - prefix) +
-                      " left after it");
+    throwLengthBeyondEnd(length, left - prefix);
   }
-  const unsigned char* field = stream->Peek(prefix + length);
   std::string value(reinterpret_cast<const char*>(field + prefix), length);
-  stream->Read(prefix);
-  stream->Read(length);
+  in.position_ += prefix + length;
   return value;
 }
 

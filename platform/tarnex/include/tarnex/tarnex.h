@@ -24,6 +24,8 @@ class TARNEX_EXPORT StreamError : public std::runtime_error {
   ~StreamError() override;
 };
 
+struct StringMarshaller;
+
 // A sequence of bytes with a read position: writes append at the end, reads consume from the
 // position on.
 class TARNEX_EXPORT ByteStream {
@@ -50,6 +52,9 @@ class TARNEX_EXPORT ByteStream {
   void Clear();  // drops every byte, keeps the capacity, so a writer can reuse it
 
  private:
+  // The runtime's string decoder looks at the unread bytes once and consumes a field whole.
+  friend struct StringMarshaller;
+
   std::vector<unsigned char> bytes_;
   std::size_t position_ = 0;
 };
