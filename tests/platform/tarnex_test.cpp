@@ -137,22 +137,6 @@ TEST(ByteStreamTest, ReadPastTheEndThrowsNamingWantedAndLeftAndConsumesNothing) 
   EXPECT_EQ(readBytes(stream, 12), Bytes(bytes.begin() + 1, bytes.end()));
 }
 
-TEST(ByteStreamTest, PeekShowsTheNextBytesWithoutConsumingThem) {
-  tx::ByteStream stream(Bytes{1, 2, 3, 4});
-  stream.Read(1);
-  const unsigned char* next = stream.Peek(3);
-  EXPECT_EQ(Bytes(next, next + 3), (Bytes{2, 3, 4}));
-  EXPECT_EQ(stream.Remaining(), 3u);
-  EXPECT_EQ(readBytes(stream, 2), (Bytes{2, 3}));
-
-  const std::string message = streamErrorMessage([&] { stream.Peek(2); });
-  EXPECT_TRUE(mentions(message, "2"));
-  EXPECT_TRUE(mentions(message, "1"));
-  EXPECT_THROW(stream.Peek(std::numeric_limits<std::size_t>::max()), tx::StreamError);
-  EXPECT_EQ(readBytes(stream, 1), (Bytes{4}));
-  stream.Peek(0);  // nothing left, nothing asked
-}
-
 TEST(ByteStreamTest, AppendAddsRoomAtTheEndForTheCallerToFill) {
   tx::ByteStream stream(Bytes{1});
   stream.Read(1);

@@ -112,14 +112,6 @@ unsigned char* ByteStream::Read(unsigned int count) {
   return data;
 }
 
-const unsigned char* ByteStream::Peek(std::size_t count) const {
-  const std::size_t left = bytes_.size() - position_;
-  if (count > left) {
-    throwShortRead("ByteStream::Peek", count, left);
-  }
-  return bytes_.data() + position_;
-}
-
 const std::vector<unsigned char>& ByteStream::Bytes() const { return bytes_; }
 
 std::size_t ByteStream::Remaining() const { return bytes_.size() - position_; }

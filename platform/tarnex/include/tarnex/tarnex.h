@@ -41,10 +41,7 @@ class TARNEX_EXPORT ByteStream {
   // The next count bytes, then advances past them. StreamError if fewer remain; nothing is
   // consumed then.
   unsigned char* Read(unsigned int count);
-  // The next count bytes without consuming them. StreamError if fewer remain.
-  const unsigned char* Peek(std::size_t count) const;
-  // Pointers from Append, Read and Peek stay valid until the next Write, Append, Reserve or
-  // Clear.
+  // Pointers from Append and Read stay valid until the next Write, Append, Reserve or Clear.
 
   const std::vector<unsigned char>& Bytes() const;  // every byte held, read or not
   std::size_t Remaining() const;                    // bytes not yet read
