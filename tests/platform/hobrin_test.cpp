@@ -23,26 +23,11 @@ namespace {
 using markora_test::Absorption;
 using markora_test::AllocationCounter;
 using markora_test::FailureOutcome;
+using markora_test::InstalledSink;
 using markora_test::LogCapture;
 using markora_test::ReportCount;
 using markora_test::sweepAllocationFailures;
 using markora_test::sweepAllocationFailuresOn;
-
-// Installs sink (none by default) for the test's duration, then puts back whatever was
-// installed before.
-class InstalledSink {
- public:
-  explicit InstalledSink(hobrin_sink sink = nullptr) {
-    previous_ = hobrin_set_sink(sink, nullptr, &previous_context_);
-  }
-  ~InstalledSink() { hobrin_set_sink(previous_, previous_context_, nullptr); }
-  InstalledSink(const InstalledSink&) = delete;
-  InstalledSink& operator=(const InstalledSink&) = delete;
-
- private:
-  hobrin_sink previous_ = nullptr;
-  void* previous_context_ = nullptr;
-};
 
 struct SinkCalls {
   int calls = 0;

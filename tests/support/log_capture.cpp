@@ -10,10 +10,7 @@ std::ostream& operator<<(std::ostream& out, const LogRecord& record) {
              << ", " << record.function << ", " << record.component << "}";
 }
 
-LogCapture::LogCapture()
-    : previous_sink_(hobrin_set_sink(&LogCapture::receive, this, &previous_context_)) {}
-
-LogCapture::~LogCapture() { hobrin_set_sink(previous_sink_, previous_context_, nullptr); }
+LogCapture::LogCapture() = default;
 
 void LogCapture::receive(const hobrin_record* record, void* context) {
   static_cast<LogCapture*>(context)->records_.push_back(
@@ -31,10 +28,7 @@ void keep(char (&buffer)[N], const char* text) {
 
 }  // namespace
 
-ReportCount::ReportCount()
-    : previous_sink_(hobrin_set_sink(&ReportCount::receive, this, &previous_context_)) {}
-
-ReportCount::~ReportCount() { hobrin_set_sink(previous_sink_, previous_context_, nullptr); }
+ReportCount::ReportCount() = default;
 
 long ReportCount::reports() const {
   const std::lock_guard<std::mutex> lock(mutex_);
