@@ -1,76 +1,111 @@
-# Installs the libraries with their headers, and the package files through which other
-# projects find them: markoraConfig.cmake (find_package(markora CONFIG)) and markora.pc.
+# Install rules: each library of this project installs as a CMake package of its own,
+# find_package(<name> CONFIG) giving <name>::<name>, with its headers and its generated export
+# header. markora's package adds markora.pc and the aliases markora::tarnex and
+# markora::hobrin of the libraries it is deployed beside.
 #
-# The stand-ins are installed and exported beside the library, since markora's headers and
-# import libraries refer to theirs.
+# The stand-ins install as the packages tarnex and hobrin, as the maker's libraries would be
+# installed, in a component of their own (markora_platform): an install prefix of markora, or
+# the stand-ins alone (cmake --install <build> --component markora_platform), serves as the
+# platform prefix of a MARKORA_PLATFORM=system build.
 
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
-set(MARKORA_INSTALLED_TARGETS markora tarnex hobrin)
-set(MARKORA_CMAKE_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/markora")
+# Installs the library target with its headers and its package files
+# (<name>Config.cmake from config_template, <name>ConfigVersion.cmake, <name>Targets.cmake).
+function(markora_install_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG_TEMPLATE;RUNTIME_COMPONENT;DEVELOPMENT_COMPONENT" "")
+  set(package_dir "${CMAKE_INSTALL_LIBDIR}/cmake/${target}")
 
-install(TARGETS ${MARKORA_INSTALLED_TARGETS}
-  EXPORT markoraTargets
-  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT markora_runtime
-  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT markora_runtime
-    NAMELINK_COMPONENT markora_development
-  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT markora_development)
+  install(TARGETS ${target}
+    EXPORT ${target}Targets
+    RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT ${arg_RUNTIME_COMPONENT}
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT ${arg_RUNTIME_COMPONENT}
+      NAMELINK_COMPONENT ${arg_DEVELOPMENT_COMPONENT}
+    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT ${arg_DEVELOPMENT_COMPONENT})
 
-foreach(target IN LISTS MARKORA_INSTALLED_TARGETS)
   get_target_property(header_dir ${target} MARKORA_PUBLIC_HEADER_DIR)
   get_target_property(export_header ${target} MARKORA_EXPORT_HEADER)
   get_filename_component(export_header_subdir "${export_header}" DIRECTORY)
   get_filename_component(export_header_subdir "${export_header_subdir}" NAME)
   install(DIRECTORY "${header_dir}/"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
-    COMPONENT markora_development
+    COMPONENT ${arg_DEVELOPMENT_COMPONENT}
     FILES_MATCHING PATTERN "*.h")
   install(FILES "${export_header}"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/${export_header_subdir}"
-    COMPONENT markora_development)
-endforeach()
+    COMPONENT ${arg_DEVELOPMENT_COMPONENT})
 
-install(EXPORT markoraTargets
-  NAMESPACE markora::
-  DESTINATION "${MARKORA_CMAKE_INSTALL_DIR}"
-  COMPONENT markora_development)
+  install(EXPORT ${target}Targets
+    NAMESPACE ${target}::
+    DESTINATION "${package_dir}"
+    COMPONENT ${arg_DEVELOPMENT_COMPONENT})
 
-configure_package_config_file(
-  "${CMAKE_CURRENT_LIST_DIR}/markoraConfig.cmake.in"
-  "${PROJECT_BINARY_DIR}/markoraConfig.cmake"
-  INSTALL_DESTINATION "${MARKORA_CMAKE_INSTALL_DIR}")
-# A new major version may change the wire form or the API; the pointer size must match too,
-# which the helper checks.
-write_basic_package_version_file(
-  "${PROJECT_BINARY_DIR}/markoraConfigVersion.cmake"
-  COMPATIBILITY SameMajorVersion)
-install(FILES
-    "${PROJECT_BINARY_DIR}/markoraConfig.cmake"
-    "${PROJECT_BINARY_DIR}/markoraConfigVersion.cmake"
-  DESTINATION "${MARKORA_CMAKE_INSTALL_DIR}"
-  COMPONENT markora_development)
-
-# markora.pc names its directories relative to its own place (${pcfiledir}), so the installed
-# tree works wherever --prefix or DESTDIR put it.
-function(markora_pc_dir out dir)
-  if(IS_ABSOLUTE "${dir}")
-    set(${out} "${dir}" PARENT_SCOPE)
-  else()
-    set(${out} "\${prefix}/${dir}" PARENT_SCOPE)
-  endif()
+  # The template sees the package's name as @MARKORA_PACKAGE@.
+  set(MARKORA_PACKAGE ${target})
+  set(generated "${PROJECT_BINARY_DIR}/package/${target}")
+  configure_package_config_file("${arg_CONFIG_TEMPLATE}" "${generated}/${target}Config.cmake"
+    INSTALL_DESTINATION "${package_dir}")
+  # A new major version may change the wire form or the API; the pointer size must match too,
+  # which the helper checks.
+  write_basic_package_version_file("${generated}/${target}ConfigVersion.cmake"
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMajorVersion)
+  install(FILES
+      "${generated}/${target}Config.cmake"
+      "${generated}/${target}ConfigVersion.cmake"
+    DESTINATION "${package_dir}"
+    COMPONENT ${arg_DEVELOPMENT_COMPONENT})
 endfunction()
-set(MARKORA_PC_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-if(IS_ABSOLUTE "${MARKORA_PC_INSTALL_DIR}")
-  set(MARKORA_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
-else()
-  file(RELATIVE_PATH MARKORA_PC_PREFIX "/${MARKORA_PC_INSTALL_DIR}" "/")
-  string(REGEX REPLACE "/$" "" MARKORA_PC_PREFIX "\${pcfiledir}/${MARKORA_PC_PREFIX}")
-endif()
-markora_pc_dir(MARKORA_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
-markora_pc_dir(MARKORA_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
-configure_file("${CMAKE_CURRENT_LIST_DIR}/markora.pc.in" "${PROJECT_BINARY_DIR}/markora.pc"
-  @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/markora.pc"
-  DESTINATION "${MARKORA_PC_INSTALL_DIR}"
-  COMPONENT markora_development)
+
+# markora itself: the library, its package and markora.pc.
+function(markora_install_markora)
+  markora_install_library(markora
+    CONFIG_TEMPLATE "${PROJECT_SOURCE_DIR}/cmake/markoraConfig.cmake.in"
+    RUNTIME_COMPONENT markora_runtime
+    DEVELOPMENT_COMPONENT markora_development)
+
+  # markora.pc names its directories relative to its own place (${pcfiledir}), so the installed
+  # tree works wherever --prefix or DESTDIR put it.
+  set(pc_install_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+  if(IS_ABSOLUTE "${pc_install_dir}")
+    set(MARKORA_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  else()
+    file(RELATIVE_PATH MARKORA_PC_PREFIX "/${pc_install_dir}" "/")
+    string(REGEX REPLACE "/$" "" MARKORA_PC_PREFIX "\${pcfiledir}/${MARKORA_PC_PREFIX}")
+  endif()
+  foreach(kind LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+      set(MARKORA_PC_${kind} "${CMAKE_INSTALL_${kind}}")
+    else()
+      set(MARKORA_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+    endif()
+  endforeach()
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/markora.pc.in"
+    "${PROJECT_BINARY_DIR}/package/markora.pc" @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/package/markora.pc"
+    DESTINATION "${pc_install_dir}"
+    COMPONENT markora_development)
+
+  if(MINGW)
+    # A program loads the compiler's runtime DLLs beside markora's, so they ship with them.
+    include(MarkoraWine)
+    markora_mingw_runtime_dlls(runtime_dlls)
+    install(FILES ${runtime_dlls}
+      DESTINATION "${CMAKE_INSTALL_BINDIR}"
+      COMPONENT markora_runtime)
+  endif()
+
+  # How to use the installed tree, at its top on Windows (where an SDK is unpacked and read),
+  # with the documentation elsewhere.
+  if(WIN32)
+    set(usage_dir .)
+  else()
+    set(usage_dir "${CMAKE_INSTALL_DOCDIR}")
+  endif()
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/USAGE.txt.in" "${PROJECT_BINARY_DIR}/package/USAGE.txt"
+    @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/package/USAGE.txt" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+    DESTINATION "${usage_dir}"
+    COMPONENT markora_development)
+endfunction()

@@ -66,8 +66,12 @@ function(markora_add_library name)
     "$<BUILD_INTERFACE:${arg_INCLUDE_DIR}>"
     "$<BUILD_INTERFACE:${generated_include}>"
     "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+  # The libraries are C++17 whatever standard the rest of a build uses (CMAKE_CXX_STANDARD);
+  # their headers are for programs of C++17 and later.
   target_compile_features(${name} PUBLIC cxx_std_17)
   set_target_properties(${name} PROPERTIES
+    CXX_STANDARD 17
+    CXX_STANDARD_REQUIRED ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     VERSION ${PROJECT_VERSION}
@@ -81,8 +85,10 @@ function(markora_add_library name)
       target_link_options(${name} PRIVATE "LINKER:--no-insert-timestamp")
     endif()
   elseif(NOT APPLE)
-    # Installed, each library finds the others beside it, wherever the tree was moved.
-    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    # Installed, each library finds the others beside it, wherever the tree was moved, and
+    # the platform's libraries where a system build found them.
+    set(rpath "$ORIGIN" ${MARKORA_PLATFORM_RPATH})
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "${rpath}")
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
       # A library's calls to its own exported functions bind inside it, as they do in a DLL,
       # instead of going through the PLT to a definition another object could interpose; the
