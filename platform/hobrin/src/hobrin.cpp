@@ -1,11 +1,13 @@
 #include <hobrin/hobrin.h>
 
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 
 struct hobrin_report {
   int severity;
@@ -16,9 +18,83 @@ struct hobrin_report {
 
 namespace {
 
+// A call into a sink in progress, kept on the stack of the thread that makes it. Every one is
+// listed, so that hobrin_set_sink can wait for the calls into the sink it replaces.
+struct SinkCall {
+  unsigned long long installation;  // of the sink called
+  std::thread::id thread;
+  SinkCall* previous;
+  SinkCall* next;
+};
+
+// Guards the installed sink and the list of calls into sinks in progress.
 std::mutex sink_mutex;
 hobrin_sink current_sink = nullptr;
 void* current_context = nullptr;
+unsigned long long current_installation = 0;  // one more for every hobrin_set_sink
+SinkCall* sink_calls = nullptr;
+
+// Signalled when a call into a replaced sink ends. Never destroyed, so that a report logged
+// while the process exits still finds it.
+std::condition_variable& replacedSinkCallEnded() {
+  alignas(std::condition_variable) static unsigned char storage[sizeof(std::condition_variable)];
+  static std::condition_variable* const ended = ::new (storage) std::condition_variable;
+  return *ended;
+}
+
+// Lists a call into the installed sink while it lives, the sink's exception included.
+class SinkCallInProgress {
+ public:
+  // Takes the installed sink under the lock; the call itself is made without it, so that a
+  // sink may log or set a sink.
+  SinkCallInProgress() {
+    const std::lock_guard<std::mutex> lock(sink_mutex);
+    sink_ = current_sink;
+    context_ = current_context;
+    if (sink_ != nullptr) {
+      call_ = SinkCall{current_installation, std::this_thread::get_id(), nullptr, sink_calls};
+      if (sink_calls != nullptr) {
+        sink_calls->previous = &call_;
+      }
+      sink_calls = &call_;
+    }
+  }
+  SinkCallInProgress(const SinkCallInProgress&) = delete;
+  SinkCallInProgress& operator=(const SinkCallInProgress&) = delete;
+  ~SinkCallInProgress() {
+    if (sink_ == nullptr) {
+      return;
+    }
+    const std::lock_guard<std::mutex> lock(sink_mutex);
+    (call_.previous != nullptr ? call_.previous->next : sink_calls) = call_.next;
+    if (call_.next != nullptr) {
+      call_.next->previous = call_.previous;
+    }
+    if (call_.installation != current_installation) {
+      replacedSinkCallEnded().notify_all();
+    }
+  }
+
+  hobrin_sink sink() const { return sink_; }
+  void* context() const { return context_; }
+
+ private:
+  hobrin_sink sink_ = nullptr;
+  void* context_ = nullptr;
+  SinkCall call_{};
+};
+
+// Whether a call into the given installation runs on a thread other than this one: a sink
+// that replaces itself is still inside its own call, which must not be waited for.
+bool callOnOtherThread(unsigned long long installation) {
+  const std::thread::id self = std::this_thread::get_id();
+  for (const SinkCall* call = sink_calls; call != nullptr; call = call->next) {
+    if (call->installation == installation && call->thread != self) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // Keeps the lines of reports logged at once on different threads apart.
 std::mutex standard_error_mutex;
@@ -162,16 +238,9 @@ int hobrin_log(const char* file, int line, const char* function, const char* com
                              line,
                              orEmpty(function),
                              orEmpty(component)};
-  hobrin_sink sink = nullptr;
-  void* context = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(sink_mutex);
-    sink = current_sink;
-    context = current_context;
-  }
-  // Called outside the lock, so a sink may itself log or swap sinks.
-  if (sink != nullptr) {
-    sink(&record, context);
+  const SinkCallInProgress call;
+  if (call.sink() != nullptr) {
+    call.sink()(&record, call.context());
   } else {
     writeToStandardError(record);
   }
@@ -179,13 +248,16 @@ int hobrin_log(const char* file, int line, const char* function, const char* com
 }
 
 hobrin_sink hobrin_set_sink(hobrin_sink sink, void* context, void** previous_context) {
-  std::lock_guard<std::mutex> lock(sink_mutex);
+  std::unique_lock<std::mutex> lock(sink_mutex);
   const hobrin_sink previous = current_sink;
   if (previous_context != nullptr) {
     *previous_context = current_context;
   }
   current_sink = sink;
   current_context = context;
+  const unsigned long long replaced = current_installation++;
+  // Once this returns, the caller may destroy the context it replaced.
+  replacedSinkCallEnded().wait(lock, [replaced] { return !callOnOtherThread(replaced); });
   return previous;
 }
 
