@@ -10,6 +10,12 @@
 #include "../support/allocation_sweep.h"
 #include "../support/log_capture.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -29,6 +35,7 @@ namespace {
 
 using markora_test::Absorption;
 using markora_test::AllocationCounter;
+using markora_test::AllocationFailure;
 using markora_test::FailureOutcome;
 using markora_test::InstalledSink;
 using markora_test::LogCapture;
@@ -280,6 +287,57 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+void writeToStandardErrorAtOnce(const std::string& text) {
+#ifdef _WIN32
+  static_cast<void>(::_write(2, text.data(), static_cast<unsigned int>(text.size())));
+#else
+  static_cast<void>(::write(2, text.data(), text.size()));
+#endif
+}
+
+// Each line goes out in one write, so another writer's output lands between lines, never inside
+// one; a line longer than any fixed buffer shows it.
+TEST(ConcurrentHobrin, LinesToStandardErrorStayWholeBesideAnotherWriter) {
+  const InstalledSink none;
+  constexpr int kReports = 300;
+  const std::string value(700, 'v');
+  const std::string report_line = "hobrin: fatal 1/2 [TEST] f.cpp:3 fn: <" + value + ">";
+  const std::string other_line = "a line of another writer";
+
+  testing::internal::CaptureStderr();
+  std::atomic<bool> started{false};
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    const std::string line = other_line + "\n";
+    for (int written = 0; written < 100000 && !done.load(); ++written) {
+      writeToStandardErrorAtOnce(line);
+      started = true;
+    }
+  });
+  while (!started.load()) {
+    std::this_thread::yield();
+  }
+  for (int i = 0; i < kReports; ++i) {
+    hobrin_log("f.cpp", 3, "fn", "TEST", hobrin_fatal(1, 2, "<%s>", value.c_str()));
+  }
+  done = true;
+  other.join();
+  const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStderr());
+
+  long reports = 0;
+  long broken = 0;
+  std::string first_broken;
+  for (const std::string& line : lines) {
+    if (line == report_line) {
+      ++reports;
+    } else if (line != other_line && broken++ == 0) {
+      first_broken = line.substr(0, 120);
+    }
+  }
+  EXPECT_EQ(reports, kReports);
+  EXPECT_EQ(broken, 0) << "lines cut or mixed, the first: " << first_broken;
+}
+
 // Logged text is outside input: it must not be able to start a line of its own.
 TEST(HobrinTest, WithoutSinkWritesOneLineToStandardErrorWithControlBytesEscaped) {
   const InstalledSink none;
@@ -346,25 +404,40 @@ TEST(HobrinAllocationFailure, EachReportReachesTheSinkOnceAndNothingLeaks) {
   EXPECT_EQ(count.lastMessage(), "a format longer than any small-string buffer: " + value);
 }
 
-// The line to standard error is written without allocating, so a report that was made is
-// always written, and always whole.
-TEST(HobrinAllocationFailure, WritingToStandardErrorAllocatesNothing) {
+// The line to standard error is made in a buffer of its own, the one allocation, and written
+// in one call; without that buffer it is written in pieces, allocating nothing. Either way a
+// report that was made is written, and whole.
+TEST(HobrinAllocationFailure, LineToStandardErrorIsWrittenWholeWithOrWithoutItsBuffer) {
   MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
   const InstalledSink none;
-  const std::string value(300, 'v');  // beyond any small buffer the line is built in
+  const std::string value(300, 'v');  // beyond the fixed buffer the pieces are made in
+  const auto report = [&] { return hobrin_fatal(1, 11504, kLongFormat, value.c_str()); };
+  const auto log = [](hobrin_report* made) {
+    EXPECT_EQ(hobrin_log("src/file.cpp", 77, "ns::fn", "MARKORA", made), 0);
+  };
   testing::internal::CaptureStderr();
   long runs = 0;
   const long points = sweepAllocationFailuresOn(
-      "hobrin_log to standard error", Absorption::kNever,
-      [&] { return hobrin_fatal(1, 11504, kLongFormat, value.c_str()); },
-      [&](hobrin_report* report) {
+      "hobrin_log to standard error", Absorption::kIntoReport, report,
+      [&](hobrin_report* made) {
         ++runs;
-        EXPECT_EQ(hobrin_log("src/file.cpp", 77, "ns::fn", "MARKORA", report), 0);
+        log(made);
       },
-      [](hobrin_report*, FailureOutcome) {});
+      [](hobrin_report*, FailureOutcome outcome) {
+        EXPECT_EQ(outcome, FailureOutcome::kAbsorbed);
+      });
+  long without_buffer = 0;
+  {
+    hobrin_report* made = report();
+    const AllocationFailure buffer(1);
+    const AllocationCounter counter;
+    log(made);
+    without_buffer = counter.count();
+  }
   const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStderr());
-  EXPECT_EQ(points, 0);
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(runs));
+  EXPECT_EQ(points, 1);
+  EXPECT_EQ(without_buffer, 1) << "allocations beside the buffer that failed";
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(runs + 1));
   for (const std::string& line : lines) {
     EXPECT_EQ(line, "hobrin: fatal 1/11504 [MARKORA] src/file.cpp:77 ns::fn: a format longer "
                     "than any small-string buffer: " + value);

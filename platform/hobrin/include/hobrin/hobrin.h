@@ -28,8 +28,9 @@ HOBRIN_EXPORT hobrin_report* hobrin_fatal(int severity, int code, const char* fo
 
 // Adds where it happened, hands the report to the sink, and releases it. Returns 0. A NULL
 // report is still delivered, with severity and code 0 and an empty format and message.
-// Nothing of its own makes it fail: the line to standard error is written without allocating.
-// A sink may itself log or set a sink. A sink should not
+// Nothing of its own makes it fail: the line to standard error goes out in one write, so that
+// another writer's output never lands inside it, and when no memory is left for the line, in
+// pieces written without allocating. A sink may itself log or set a sink. A sink should not
 // throw; when one does, the report is still released and the exception passes to the caller of
 // hobrin_log unchanged.
 HOBRIN_EXPORT int hobrin_log(const char* file, int line, const char* function,
