@@ -167,6 +167,12 @@ class Sweep {
   std::vector<std::string> first_;
 };
 
+// Passes when the sweep found no difference, and records how many values it compared.
+void expectAllEqual(const Sweep& sweep) {
+  EXPECT_TRUE(sweep.allEqual());
+  testing::Test::RecordProperty("compared", std::to_string(sweep.compared()));
+}
+
 // ---- Doubles against the stream's inserter ----
 
 TEST(NumberTextDouble, RandomBitPatterns) {
@@ -176,8 +182,7 @@ TEST(NumberTextDouble, RandomBitPatterns) {
   for (long i = 0; i < kRandomPatterns; ++i) {
     sweep.checkDouble(fromBits(bits()));
   }
-  EXPECT_TRUE(sweep.allEqual());
-  RecordProperty("compared", std::to_string(sweep.compared()));
+  expectAllEqual(sweep);
 }
 
 TEST(NumberTextDouble, SubnormalsAndTheNormalLimit) {
@@ -196,7 +201,7 @@ TEST(NumberTextDouble, SubnormalsAndTheNormalLimit) {
     const std::uint64_t random = bits();
     sweep.checkDouble(fromBits((random & kSignBit) | (random & kMantissaBits)));
   }
-  EXPECT_TRUE(sweep.allEqual());
+  expectAllEqual(sweep);
 }
 
 TEST(NumberTextDouble, ZerosInfinitiesAndNaNs) {
@@ -218,7 +223,7 @@ TEST(NumberTextDouble, ZerosInfinitiesAndNaNs) {
       sweep.checkDouble(fromBits(sign | kExponentBits | payload));
     }
   }
-  EXPECT_TRUE(sweep.allEqual());
+  expectAllEqual(sweep);
 
   char room[number_text::kRoom];
   EXPECT_EQ(number_text::finiteDouble(room, -0.0), "-0");
@@ -244,7 +249,7 @@ TEST(NumberTextDouble, PowersOfTenAndTheRoundingUpToThem) {
     sweep.checkNeighbours(value, 8);
     sweep.checkNeighbours(-value, 8);
   }
-  EXPECT_TRUE(sweep.allEqual());
+  expectAllEqual(sweep);
 }
 
 TEST(NumberTextDouble, NearSixDigitRoundingBoundaries) {
@@ -262,7 +267,7 @@ TEST(NumberTextDouble, NearSixDigitRoundingBoundaries) {
     const double value = parse(text);
     sweep.checkNeighbours((i % 2 == 0) ? value : -value, 2);
   }
-  EXPECT_TRUE(sweep.allEqual());
+  expectAllEqual(sweep);
 }
 
 TEST(NumberTextDouble, ExactSixDigitTies) {
@@ -300,7 +305,7 @@ TEST(NumberTextDouble, ExactSixDigitTies) {
     sweep.checkDouble(tie);
     sweep.checkDouble(-tie);
   }
-  EXPECT_TRUE(sweep.allEqual());
+  expectAllEqual(sweep);
 }
 
 // ---- Integers against the stream's inserter ----
@@ -323,7 +328,7 @@ TEST(NumberTextInt, EdgesAndRandomValues) {
   for (long i = 0; i < kRandomInts; ++i) {
     sweep.checkInt(static_cast<int>(random()));
   }
-  EXPECT_TRUE(sweep.allEqual());
+  expectAllEqual(sweep);
 }
 
 // ---- Through the public API: a record's text and ToString of its numbers ----
