@@ -19,7 +19,8 @@ inline constexpr std::size_t kRoom = 16;
 // The default floating-point output, printf's %g at precision 6, of a finite value. Empty for
 // NaN and the infinities: their texts are the C library's own, and to_chars does not write
 // them as every platform's stream does (MinGW's writes a negative NaN as "nan", to_chars
-// "-nan"), so the stream's inserter writes those.
+// "-nan"), so the stream's inserter writes those. Empty too where to_chars finds no room,
+// which kRoom rules out.
 inline std::string_view finiteDouble(char (&room)[kRoom], double value) noexcept {
   if (!std::isfinite(value)) {
     return {};
