@@ -213,7 +213,7 @@ TEST(AnnotatedDecode, NamesEveryFieldOfATextParamsWithItsOffsetAndValue) {
                                               mk::VERTICALALIGNMENT_MIDDLE,
                                               static_cast<mk::HorizontalAlignment>(9), "", 12));
   const auto walked = annotateValue<mk::TextParams>(bytes.data(), bytes.size());
-  expectFields(walked.annotation, {{"text", 0, 8, R"("Hi\x0A\"")"},
+  expectFields(walked.annotation, {{"text", 0, 8, R"("Hi\x0a\"")"},
                                    {"text_box.min_x", 8, 8, "0"},
                                    {"text_box.min_y", 16, 8, "0.5"},
                                    {"text_box.max_x", 24, 8, "100"},

@@ -99,7 +99,7 @@ TEST(Decoder, PrintsOneLineAValueWithControlBytesEscaped) {
             "PageNumberSettings; starting_number=0; location=PAGENUMBERLOCATION_TOP_LEFT; "
             "prefix=; suffix=; font='none'; font_size='none'\n"
             "PageNumberSettings; starting_number=1; location=unknown PageNumberLocation; "
-            "prefix=a\\x0Ab; suffix=; font='none'; font_size=12\n");
+            "prefix=a\\x0ab; suffix=; font='none'; font_size=12\n");
 }
 
 TEST(Decoder, PrintsTheSameWhateverPiecesTheInputArrivesIn) {
