@@ -17,6 +17,10 @@ void* allocate(std::size_t size) {
   ++allocations;
   if (fail_at != 0 && allocations == fail_at) {
     fail_at = 0;
+    // As operator new does when memory is out: the new handler first, which may throw.
+    if (const std::new_handler handler = std::get_new_handler()) {
+      handler();
+    }
     throw std::bad_alloc();
   }
   if (void* memory = std::malloc(size != 0 ? size : 1)) {

@@ -1,5 +1,7 @@
 #include "text_display.h"
 
+#include "unicode_text.h"
+
 namespace markora_tool {
 namespace {
 
@@ -16,47 +18,6 @@ void appendEscapedByte(std::string& out, unsigned char byte) {
   out += "\\x";
   out += kLowerHexDigits[byte >> 4];
   out += kLowerHexDigits[byte & 0x0f];
-}
-
-bool isContinuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
-
-// The length of the well-formed UTF-8 sequence at text[at] and its code point, or 0 where the
-// bytes there are no such sequence (a lone continuation byte, a cut or overlong sequence, a
-// surrogate, beyond U+10FFFF).
-std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t& code_point) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-    smallest = 0x80;
-    code_point = lead & 0x1fu;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    smallest = 0x800;
-    code_point = lead & 0x0fu;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    smallest = 0x10000;
-    code_point = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[at + i]);
-    if (!isContinuation(byte)) {
-      return 0;
-    }
-    code_point = (code_point << 6) | (byte & 0x3fu);
-  }
-  if (code_point < smallest || code_point > 0x10ffff ||
-      (code_point >= 0xd800 && code_point <= 0xdfff)) {
-    return 0;
-  }
-  return length;
 }
 
 // C1 controls and the bidirectional embeddings, overrides and isolates: each can start a
@@ -86,7 +47,7 @@ void appendEscaped(std::string& out, std::string_view text, bool escape_quote) {
       continue;
     }
     char32_t code_point = 0;
-    const std::size_t length = utf8Sequence(text, at, code_point);
+    const std::size_t length = utf8SequenceAt(text, at, code_point);
     if (length == 0) {
       appendEscapedByte(out, byte);
       ++at;
