@@ -5,7 +5,9 @@
 #include "text_display.h"
 #include "tool_errors.h"
 #include "value_arguments.h"
-#include "wire_types.h"
+
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
 
 #include <CLI/CLI.hpp>
 
@@ -17,6 +19,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,8 @@
 
 namespace markora_tool {
 namespace {
+
+using catalog::Bytes;
 
 const char* const kExitCodes =
     "Exit codes: 0 done; 1 the input ends inside a value; 2 the command line is wrong; "
@@ -60,13 +65,13 @@ struct EncodeCommand {
 
 template <typename T>
 EncodeCommand addEncodeCommand(CLI::App& encode) {
-  using Wire = WireType<T>;
+  const std::string name(catalog::nameOf<T>());
   auto arguments = std::make_shared<EncodeArguments>();
   EncodeCommand result;
   result.arguments = arguments;
 
-  std::string description = std::string("a ") + Wire::name;
-  if constexpr (Wire::is_enumeration) {
+  std::string description = "a " + name;
+  if constexpr (catalog::is_enumeration<T>) {
     description += ": VALUE, a name or a 32-bit number";
   } else {
     std::string options;
@@ -75,7 +80,7 @@ EncodeCommand addEncodeCommand(CLI::App& encode) {
     }
     description += ": " + options;
   }
-  CLI::App* command = encode.add_subcommand(Wire::name, description);
+  CLI::App* command = encode.add_subcommand(name, description);
   command->group("Types");
   command->allow_extras(false);
   command->footer("A value that starts with a dash goes after an equals sign: --text=-x.");
@@ -84,15 +89,14 @@ EncodeCommand addEncodeCommand(CLI::App& encode) {
   command->add_flag("--force", arguments->force,
                     "write to standard output also when it is a terminal");
 
-  if constexpr (Wire::is_enumeration) {
+  if constexpr (catalog::is_enumeration<T>) {
     command
         ->add_option("VALUE", arguments->value,
-                     std::string("a ") + Wire::name + " name (markora names " + Wire::name +
-                         ") or any 32-bit number")
+                     "a " + name + " name (markora names " + name + ") or any 32-bit number")
         ->required()
         ->type_name("NAME|NUMBER");
     result.encode = [](const EncodeArguments& given) {
-      return wireForm(parseEnumeration<T>("VALUE", given.value));
+      return catalog::wireForm(parseEnumeration<T>("VALUE", given.value));
     };
   } else {
     for (const FieldOption& field : fieldOptionsOf<T>()) {
@@ -103,7 +107,7 @@ EncodeCommand addEncodeCommand(CLI::App& encode) {
       arguments->field_options.emplace_back(field.label, option);
     }
     result.encode = [](const EncodeArguments& given) {
-      return wireForm(valueFromFields<T>(given.givenFields()));
+      return catalog::wireForm(valueFromFields<T>(given.givenFields()));
     };
   }
   result.command = command;
@@ -136,47 +140,45 @@ void checkEncodeType(const CLI::App& encode, bool chosen) {
     return;
   }
   if (extras.empty()) {
-    throw UsageError("a TYPE is required, one of " + wireTypeNames());
+    throw UsageError("a TYPE is required, one of " + catalog::typeNames());
   }
   if (!extras.front().empty() && extras.front()[0] == '-') {
     throw UsageError("the TYPE comes first, before " + extras.front() +
                      ": markora encode TYPE [--FIELD VALUE ...]; the types are " +
-                     wireTypeNames());
+                     catalog::typeNames());
   }
   throw UsageError("unknown type '" + escapeControls(extras.front()) + "'; the types are " +
-                   wireTypeNames());
+                   catalog::typeNames());
 }
 
 // ---- decode and names ----
 
 void checkType(const std::string& type) {
-  if (!visitWireType(type, [](auto) {})) {
+  if (!catalog::visitTypeNamed(type, [](auto) {})) {
     throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                     wireTypeNames());
+                     catalog::typeNames());
   }
 }
 
 void printNames(std::ostream& out, const std::string& only) {
   bool found = only.empty();
   bool first = true;
-  forEachWireType([&](auto tag) {
-    using T = typename decltype(tag)::type;
-    using Wire = WireType<T>;
-    if constexpr (Wire::is_enumeration) {
-      if (!only.empty() && only != Wire::name) {
-        return;
-      }
-      found = true;
-      out << (first ? "" : "\n") << Wire::name << '\n';
-      first = false;
-      for (const auto& [number, name] : enumeratorsOf<T>()) {
-        out << "  " << number << "  " << name << '\n';
-      }
+  catalog::forEachEnumeration([&](auto tag) {
+    using E = typename decltype(tag)::type;
+    const std::string_view name = catalog::nameOf<E>();
+    if (!only.empty() && only != name) {
+      return;
+    }
+    found = true;
+    out << (first ? "" : "\n") << name << '\n';
+    first = false;
+    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+      out << "  " << static_cast<int>(enumerator.value) << "  " << enumerator.name << '\n';
     }
   });
   if (!found) {
     throw UsageError("unknown enumeration '" + escapeControls(only) +
-                     "'; the enumerations are " + wireTypeNames(true));
+                     "'; the enumerations are " + catalog::typeNames(true));
   }
   out.flush();
   if (!out) {
@@ -235,7 +237,7 @@ int runCommandLine(int argc, const char* const* argv) {
       "encode", "Write the wire form of one value: markora encode TYPE [--FIELD VALUE ...]");
   encode->require_subcommand(0, 1);
   std::vector<EncodeCommand> encode_commands;
-  forEachWireType([&](auto tag) {
+  catalog::forEachType([&](auto tag) {
     encode_commands.push_back(addEncodeCommand<typename decltype(tag)::type>(*encode));
   });
   // After the TYPE commands exist, so that they do not inherit it.
@@ -248,7 +250,7 @@ int runCommandLine(int argc, const char* const* argv) {
   std::string decode_count;
   bool decode_hex = false;
   bool decode_annotate = false;
-  decode->add_option("TYPE", decode_type, "the type of every value: " + wireTypeNames())
+  decode->add_option("TYPE", decode_type, "the type of every value: " + catalog::typeNames())
       ->required()
       ->type_name("");
   decode->add_option("FILE", decode_file, "the wire bytes (default, and -: standard input)")
@@ -265,7 +267,7 @@ int runCommandLine(int argc, const char* const* argv) {
   CLI::App* names =
       app.add_subcommand("names", "List the enumerators of each enumeration with their numbers");
   std::string names_enumeration;
-  names->add_option("ENUM", names_enumeration, "only this one: " + wireTypeNames(true))
+  names->add_option("ENUM", names_enumeration, "only this one: " + catalog::typeNames(true))
       ->type_name("");
 
   // After the commands exist, so that they do not inherit it: a COMMAND that is none gets a
