@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/allocation_counter.h"
+#include "support/catalog_types.h"
 
 #include <cstddef>
 #include <optional>
@@ -40,9 +41,11 @@ long allocationsOf(F&& f) {
 // with strings beyond the small-string buffer, so a comparison that copied a field would show.
 const std::string kLongText(64, 'x');
 
-struct BoxTraits {
-  using Record = Box;
-  static constexpr const char* kName = "Box";
+template <typename R>
+struct RecordFacts;
+
+template <>
+struct RecordFacts<Box> : markora_test::FactsOf<Box> {
   static constexpr long kImplObjects = 1;
   static Record sample() { return Box(1.5, -2.0, 3.25, 4.0); }
   static void change(Record& record) { record.setMaxY(40.0); }
@@ -51,9 +54,8 @@ struct BoxTraits {
   }
 };
 
-struct TextParamsTraits {
-  using Record = TextParams;
-  static constexpr const char* kName = "TextParams";
+template <>
+struct RecordFacts<TextParams> : markora_test::FactsOf<TextParams> {
   static constexpr long kImplObjects = 2;  // the TextParamsImpl and the BoxImpl of its box
   static Record sample() {
     return TextParams("hello", Box(1, 2, 3, 4), markora::VERTICALALIGNMENT_BOTTOM,
@@ -75,9 +77,8 @@ struct TextParamsTraits {
   }
 };
 
-struct PageNumberSettingsTraits {
-  using Record = PageNumberSettings;
-  static constexpr const char* kName = "PageNumberSettings";
+template <>
+struct RecordFacts<PageNumberSettings> : markora_test::FactsOf<PageNumberSettings> {
   static constexpr long kImplObjects = 1;
   static Record sample() {
     return PageNumberSettings(7, markora::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p.", "/9", "Sans",
@@ -101,18 +102,11 @@ typename Traits::Record changedSample() {
   return record;
 }
 
-struct TraitsName {
-  template <typename Traits>
-  static std::string GetName(int /*index*/) {
-    return Traits::kName;
-  }
-};
-
 template <typename Traits>
 class RecordSpecialMembers : public testing::Test {};
 
-using RecordTraits = testing::Types<BoxTraits, TextParamsTraits, PageNumberSettingsTraits>;
-TYPED_TEST_SUITE(RecordSpecialMembers, RecordTraits, TraitsName);
+TYPED_TEST_SUITE(RecordSpecialMembers, markora_test::FactsOfEveryRecord<RecordFacts>,
+                 markora_test::FactsName);
 
 // ---- Shape ----
 
