@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace markora_catalog {
@@ -24,8 +25,20 @@ struct Sample {
   T value;
 };
 
+// Every enumerator, then values that name none: the one after the last, -1, 99 and the
+// extremes of int. Each record has its own below.
 template <typename T>
-std::vector<Sample<T>> samplesOf();
+std::vector<Sample<T>> samplesOf() {
+  static_assert(is_enumeration<T>, "every record has samples of its own");
+  std::vector<Sample<T>> samples;
+  for (const auto& enumerator : enumeratorsOf<T>()) {
+    samples.push_back({std::string(enumerator.name), enumerator.value});
+  }
+  for (const int raw : {enumeratorCount<T>(), -1, 99, INT_MIN, INT_MAX}) {
+    samples.push_back({"value-" + std::to_string(raw), static_cast<T>(raw)});
+  }
+  return samples;
+}
 
 template <>
 inline std::vector<Sample<mk::Box>> samplesOf() {
@@ -78,37 +91,6 @@ inline std::vector<Sample<mk::PageNumberSettings>> samplesOf() {
   };
 }
 
-// Every enumerator, then values that name none: the one after the last, -1, 99 and the
-// extremes of int.
-template <typename E>
-std::vector<Sample<E>> enumerationSamples() {
-  std::vector<Sample<E>> samples;
-  for (const auto& enumerator : enumeratorsOf<E>()) {
-    samples.push_back({std::string(enumerator.name), enumerator.value});
-  }
-  for (const int raw : {enumeratorCount<E>(), -1, 99, INT_MIN, INT_MAX}) {
-    samples.push_back({"value-" + std::to_string(raw), static_cast<E>(raw)});
-  }
-  return samples;
-}
-
-template <>
-inline std::vector<Sample<mk::BitmapColorType>> samplesOf() {
-  return enumerationSamples<mk::BitmapColorType>();
-}
-template <>
-inline std::vector<Sample<mk::HorizontalAlignment>> samplesOf() {
-  return enumerationSamples<mk::HorizontalAlignment>();
-}
-template <>
-inline std::vector<Sample<mk::VerticalAlignment>> samplesOf() {
-  return enumerationSamples<mk::VerticalAlignment>();
-}
-template <>
-inline std::vector<Sample<mk::PageNumberLocation>> samplesOf() {
-  return enumerationSamples<mk::PageNumberLocation>();
-}
-
 // The values alone, for a loop over them.
 template <typename T>
 std::vector<T> sampleValues() {
@@ -117,6 +99,33 @@ std::vector<T> sampleValues() {
     values.push_back(std::move(sample.value));
   }
   return values;
+}
+
+// A value as programs exchange it, what benchmarks time: every field set, optionals present,
+// strings within the small-string buffer.
+template <typename T>
+T typicalOf();
+
+template <>
+inline mk::Box typicalOf() {
+  return mk::Box(10, 20.5, 200, 0.125);
+}
+
+// Text parameters around the caller's text, every other field as typicalOf's.
+inline mk::TextParams typicalTextParams(std::string text) {
+  return mk::TextParams(std::move(text), mk::Box(0, 0, 100, 20), mk::VERTICALALIGNMENT_MIDDLE,
+                        mk::HORIZONTALALIGNMENT_CENTER, "Arial", 12);
+}
+
+template <>
+inline mk::TextParams typicalOf() {
+  return typicalTextParams("The quick br");
+}
+
+template <>
+inline mk::PageNumberSettings typicalOf() {
+  return mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", " of 10",
+                                std::string("Arial"), 12);
 }
 
 }  // namespace markora_catalog
