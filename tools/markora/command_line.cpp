@@ -6,7 +6,9 @@
 #include "text_display.h"
 #include "tool_errors.h"
 #include "value_arguments.h"
-#include "wire_types.h"
+
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +21,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,7 @@ namespace markora_tool {
 namespace {
 
 using Arguments = std::vector<std::string>;
+using catalog::Bytes;
 
 const char* const kExitCodes =
     "Exit codes: 0 done; 1 the input ends inside a value; 2 the command line is wrong; "
@@ -45,7 +49,7 @@ const char* const kEncodeUsage = "markora encode TYPE [--FIELD VALUE ...]";
 // only, so that telling of exhausted memory needs no allocation.
 class CommandPath {
  public:
-  void add(const char* word) {
+  void add(std::string_view word) {
     if (size_ < kMostWords) {
       words_[size_++] = word;
     }
@@ -54,21 +58,23 @@ class CommandPath {
   void writeTo(std::ostream& out) const {
     out << "markora";
     for (std::size_t i = 0; i < size_; ++i) {
-      out << ' ' << words_[i];
+      out << ' ';
+      out.write(words_[i].data(), static_cast<std::streamsize>(words_[i].size()));
     }
   }
 
   std::string text() const {
     std::string path = "markora";
     for (std::size_t i = 0; i < size_; ++i) {
-      path += std::string(" ") + words_[i];
+      path += ' ';
+      path += words_[i];
     }
     return path;
   }
 
  private:
   static constexpr std::size_t kMostWords = 2;
-  const char* words_[kMostWords] = {};
+  std::string_view words_[kMostWords] = {};
   std::size_t size_ = 0;
 };
 
@@ -180,18 +186,18 @@ std::string fieldList(const std::vector<FieldOption>& fields) {
 
 template <typename T>
 std::string typeDescription() {
-  using Wire = WireType<T>;
-  if constexpr (Wire::is_enumeration) {
-    return std::string("a ") + Wire::name + ": VALUE, a name or a 32-bit number";
+  const std::string name(catalog::nameOf<T>());
+  if constexpr (catalog::is_enumeration<T>) {
+    return "a " + name + ": VALUE, a name or a 32-bit number";
   } else {
-    return std::string("a ") + Wire::name + ": " + fieldList(fieldOptionsOf<T>());
+    return "a " + name + ": " + fieldList(fieldOptionsOf<T>());
   }
 }
 
 // Where a value that starts with a dash goes, for the options this type has.
 template <typename T>
 std::string dashAdvice() {
-  if constexpr (WireType<T>::is_enumeration) {
+  if constexpr (catalog::is_enumeration<T>) {
     return "A FILE that starts with a dash goes after an equals sign: --output=-x.";
   } else {
     const std::vector<FieldOption> fields = fieldOptionsOf<T>();
@@ -236,8 +242,8 @@ void writeEncoded(const Bytes& bytes, const CLI::Option& output_option, const st
 template <typename T>
 void encodeType(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
                 const OutOfMemoryWatch& watch) {
-  using Wire = WireType<T>;
-  const std::string name = std::string("markora encode ") + Wire::name;
+  const std::string type(catalog::nameOf<T>());
+  const std::string name = "markora encode " + type;
   CLI::App app(typeDescription<T>(), name);
   app.allow_extras();
   app.footer(dashAdvice<T>());
@@ -252,10 +258,9 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   std::string value;                          // an enumeration's VALUE
   std::map<std::string, std::string> fields;  // a record's field texts, by label
   std::vector<std::pair<std::string, const CLI::Option*>> field_options;
-  if constexpr (Wire::is_enumeration) {
+  if constexpr (catalog::is_enumeration<T>) {
     app.add_option("VALUE", value,
-                   std::string("a ") + Wire::name + " name (markora names " + Wire::name +
-                       ") or any 32-bit number")
+                   "a " + type + " name (markora names " + type + ") or any 32-bit number")
         ->required()
         ->type_name("NAME|NUMBER");
   } else {
@@ -273,10 +278,10 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
     return;
   }
   if (const std::optional<Extra> extra = firstExtra(app)) {
-    if (extra->after_dashes && !Wire::is_enumeration) {
+    if (extra->after_dashes && catalog::is_record<T>) {
       throw UsageError("'" + escapeControls(extra->word) +
-                       "' comes after --, which ends the options, and a " + Wire::name +
-                       " takes nothing but options: markora encode " + Wire::name +
+                       "' comes after --, which ends the options, and a " + type +
+                       " takes nothing but options: markora encode " + type +
                        " [--FIELD VALUE ...]");
     }
     throw UsageError(escapeControls(notExpected(*extra)) + helpHint(name));
@@ -284,8 +289,8 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   output = unmarked(std::move(output));
 
   Bytes bytes;
-  if constexpr (Wire::is_enumeration) {
-    bytes = wireForm(parseEnumeration<T>("VALUE", unmarked(value)));
+  if constexpr (catalog::is_enumeration<T>) {
+    bytes = catalog::wireForm(parseEnumeration<T>("VALUE", unmarked(value)));
   } else {
     std::map<std::string, std::string> given;
     for (const auto& [label, option] : field_options) {
@@ -293,7 +298,7 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
         given.emplace(label, unmarked(fields.at(label)));
       }
     }
-    bytes = wireForm(valueFromFields<T>(given));
+    bytes = catalog::wireForm(valueFromFields<T>(given));
   }
   writeEncoded(bytes, *output_option, output, force, streams);
 }
@@ -303,9 +308,10 @@ void printEncodeHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) 
                   "markora encode");
   encode.require_subcommand(0, 1);
   encode.footer(kExitCodes);
-  forEachWireType([&](auto tag) {
+  catalog::forEachType([&](auto tag) {
     using T = typename decltype(tag)::type;
-    encode.add_subcommand(WireType<T>::name, typeDescription<T>())->group("Types");
+    encode.add_subcommand(std::string(catalog::nameOf<T>()), typeDescription<T>())
+        ->group("Types");
   });
   const std::string help = encode.help();
   watch.check();
@@ -320,7 +326,7 @@ void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
     ++next;
   }
   if (next == arguments.size()) {
-    throw UsageError("a TYPE is required, one of " + wireTypeNames());
+    throw UsageError("a TYPE is required, one of " + catalog::typeNames());
   }
   const std::string& type = arguments[next];
   if (!operands_only && isHelp(type)) {
@@ -329,9 +335,9 @@ void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   }
   const Arguments rest(arguments.begin() + static_cast<std::ptrdiff_t>(next + 1),
                        arguments.end());
-  const bool known = visitWireType(type, [&](auto tag) {
+  const bool known = catalog::visitTypeNamed(type, [&](auto tag) {
     using T = typename decltype(tag)::type;
-    path.add(WireType<T>::name);
+    path.add(catalog::nameOf<T>());
     encodeType<T>(rest, operands_only, streams, watch);
   });
   if (known) {
@@ -339,18 +345,18 @@ void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   }
   if (!operands_only && isOption(type)) {
     throw UsageError("the TYPE comes first, before " + escapeControls(type) + ": " +
-                     kEncodeUsage + "; the types are " + wireTypeNames());
+                     kEncodeUsage + "; the types are " + catalog::typeNames());
   }
   throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                   wireTypeNames());
+                   catalog::typeNames());
 }
 
 // ---- decode and names ----
 
 void checkType(const std::string& type) {
-  if (!visitWireType(type, [](auto) {})) {
+  if (!catalog::visitTypeNamed(type, [](auto) {})) {
     throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                     wireTypeNames());
+                     catalog::typeNames());
   }
 }
 
@@ -365,7 +371,7 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   std::string count;
   bool hex = false;
   bool annotate = false;
-  app.add_option("TYPE", type, "the type of every value: " + wireTypeNames())
+  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
       ->required()
       ->type_name("");
   app.add_option("FILE", file, "the wire bytes (default, and -: standard input)")->type_name("");
@@ -400,24 +406,22 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
 void printNames(std::ostream& out, const std::string& only) {
   bool found = only.empty();
   bool first = true;
-  forEachWireType([&](auto tag) {
-    using T = typename decltype(tag)::type;
-    using Wire = WireType<T>;
-    if constexpr (Wire::is_enumeration) {
-      if (!only.empty() && only != Wire::name) {
-        return;
-      }
-      found = true;
-      out << (first ? "" : "\n") << Wire::name << '\n';
-      first = false;
-      for (const auto& [number, name] : enumeratorsOf<T>()) {
-        out << "  " << number << "  " << name << '\n';
-      }
+  catalog::forEachEnumeration([&](auto tag) {
+    using E = typename decltype(tag)::type;
+    const std::string_view name = catalog::nameOf<E>();
+    if (!only.empty() && only != name) {
+      return;
+    }
+    found = true;
+    out << (first ? "" : "\n") << name << '\n';
+    first = false;
+    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+      out << "  " << static_cast<int>(enumerator.value) << "  " << enumerator.name << '\n';
     }
   });
   if (!found) {
     throw UsageError("unknown enumeration '" + escapeControls(only) +
-                     "'; the enumerations are " + wireTypeNames(true));
+                     "'; the enumerations are " + catalog::typeNames(true));
   }
 }
 
@@ -427,7 +431,7 @@ void namesCommand(const Arguments& arguments, bool operands_only, const ToolStre
   app.allow_extras();
   app.footer(kExitCodes);
   std::string enumeration;
-  app.add_option("ENUM", enumeration, "only this one: " + wireTypeNames(true))->type_name("");
+  app.add_option("ENUM", enumeration, "only this one: " + catalog::typeNames(true))->type_name("");
   if (!parseFlat(app, arguments, operands_only, {}, streams, watch)) {
     return;
   }
