@@ -215,6 +215,40 @@ TEST_P(EveryCommand, EndsWithOutOfMemoryAtEveryAllocationThatFails) {
   std::remove(temporaryPath("markora-sweep.bin").c_str());
 }
 
+// Memory exhausted for good from each allocation on: telling of it must need none.
+TEST_P(EveryCommand, TellsOfMemoryExhaustedForGoodWithoutAllocating) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const CommandCase& command = GetParam();
+  std::vector<std::string> arguments = {"markora"};
+  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+  Session whole(command.input);
+  whole.run(arguments);
+  const std::string told = ": out of memory\n";
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE(testing::Message() << "allocations fail from the " << nth << "th on");
+    Session session(command.input);
+    bool happened = false;
+    {
+      const markora_test::ExhaustedMemory exhausted(nth);
+      session.run(arguments);
+      happened = exhausted.happened();
+    }
+    if (!happened) {
+      break;
+    }
+    const std::string err = session.err_buffer.str();
+    EXPECT_EQ(session.code, markora_tool::kExitInternal) << err;
+    EXPECT_TRUE(err.size() > told.size() &&
+                err.compare(err.size() - told.size(), told.size(), told) == 0 &&
+                command.command.compare(0, err.size() - told.size(), err, 0,
+                                        err.size() - told.size()) == 0)
+        << err;
+    const std::string out = session.out_buffer.str();
+    EXPECT_EQ(out, whole.out_buffer.str().substr(0, out.size()));
+  }
+  std::remove(temporaryPath("markora-sweep.bin").c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(CommandLine, EveryCommand, testing::ValuesIn(everyCommand()));
 
 // ---- UTF-16 and UTF-8 ----
