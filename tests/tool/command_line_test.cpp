@@ -4,6 +4,7 @@
 // line's text arrives as UTF-8.
 
 #include "command_line.h"
+#include "out_of_memory.h"
 #include "platform_io.h"
 #include "tool_errors.h"
 #include "unicode_text.h"
@@ -19,7 +20,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
+#include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -250,6 +253,20 @@ TEST_P(EveryCommand, TellsOfMemoryExhaustedForGoodWithoutAllocating) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, EveryCommand, testing::ValuesIn(everyCommand()));
+
+// Where nothing but ending is left: a std::bad_alloc that reaches a noexcept function.
+#ifndef _WIN32
+TEST(CommandLineDeathTest, EndsABadAllocInANoexceptFunctionWithOutOfMemory) {
+  const std::function<void()> failing_allocation = [] { throw std::bad_alloc(); };
+  const auto allocating = [&]() noexcept { failing_allocation(); };
+  EXPECT_EXIT(
+      {
+        markora_tool::endOnOutOfMemoryInTerminate();
+        allocating();
+      },
+      testing::ExitedWithCode(markora_tool::kExitInternal), "^markora: out of memory\n$");
+}
+#endif
 
 // ---- UTF-16 and UTF-8 ----
 
