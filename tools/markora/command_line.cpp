@@ -192,8 +192,9 @@ std::string dashAdvice() {
     return "A FILE that starts with a dash goes after an equals sign: --output=-x.";
   } else {
     const std::vector<FieldOption> fields = fieldOptionsOf<T>();
-    const auto text = std::find_if(fields.begin(), fields.end(),
-                                   [](const FieldOption& field) { return field.value_name == "TEXT"; });
+    const auto text = std::find_if(fields.begin(), fields.end(), [](const FieldOption& field) {
+      return field.value_name == "TEXT";
+    });
     const std::string example = text != fields.end() ? optionName(text->label) + "=-x"
                                                      : optionName(fields.front().label) + "=-inf";
     return "A value that starts with a dash goes after an equals sign: " + example + ".";

@@ -262,13 +262,13 @@ bool holdsStringBeyond(const V& value, std::uint64_t max_length) {
   }
 }
 
+}  // namespace detail
+
 // The input, held once: one stream that the library's Decode reads values from and that the
 // bytes read are appended to. A Decode that fails inside a value leaves the stream's position
 // inside it, so the bytes of that value then move into a stream of their own; and a stream
 // read to its end starts afresh. So the stream holds at most the value being waited for and
 // the last bytes read.
-}  // namespace detail
-
 template <typename T>
 void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& request,
                     FieldWalk<T> walk) {
@@ -281,7 +281,6 @@ void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& r
   std::uint64_t done = 0;  // values printed
   bool ended = false;
   Bytes chunk(kReadSize);
-  const auto unread = [&] { return held->Bytes().data() + (held->Bytes().size() - held->Remaining()); };
   const auto position = [&] { return held->Bytes().size() - held->Remaining(); };
 
   while (!request.count || done < *request.count) {
@@ -304,7 +303,7 @@ void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& r
     }
     const std::size_t start = position();
     const std::uint64_t offset = base + start;
-    const unsigned char* first = unread();
+    const unsigned char* first = held->Bytes().data() + start;
     if (left < want) {
       const Annotation annotation = walk(first, left).annotation;
       const WireField* corrupt = corruptField(annotation, request.max_length);
