@@ -331,7 +331,13 @@ void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& r
           corrupted<T>(*corrupt, request.max_length, offset, done);
         }
       }
-      printer.whole(value, annotation ? &*annotation : nullptr, first, size, offset, done);
+      if (request.view != DecodeView::hex && held->Remaining() == 0) {
+        // Printing needs the value alone now, and its text form may be as long again.
+        base += held->Bytes().size();
+        held = catalog::streamOf();
+      }
+      printer.whole(value, annotation ? &*annotation : nullptr,
+                    request.view == DecodeView::hex ? first : nullptr, size, offset, done);
       want = 1;
     } catch (const tx::StreamError&) {
       const Annotation annotation = walk(first, left).annotation;
