@@ -3,10 +3,13 @@
 // stop at the same field.
 
 #include "annotated_decode.h"
-#include "wire_types.h"
+
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +24,8 @@ namespace {
 namespace mk = velt::iface::markora;
 namespace tx = velt::proglibs::tarnex;
 using markora_tool::annotateValue;
-using markora_tool::Bytes;
-using markora_tool::wireForm;
-using markora_tool::WireContext;
-using markora_tool::WireType;
+using markora_catalog::Bytes;
+using markora_catalog::wireForm;
 
 Bytes concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -44,7 +45,7 @@ LibraryDecode<T> libraryDecode(const Bytes& bytes) {
   const auto stream = std::make_shared<tx::ByteStream>(bytes);
   LibraryDecode<T> result;
   try {
-    result.value = WireType<T>::decode(stream, WireContext());
+    result.value = markora_catalog::Wire<T>::decode(stream, markora_catalog::WireContext());
   } catch (const tx::StreamError&) {
   }
   result.consumed = bytes.size() - stream->Remaining();
@@ -74,12 +75,14 @@ void expectAgreement(const Bytes& bytes) {
   std::size_t next = 0;
   for (const auto& field : annotation.fields) {
     EXPECT_EQ(field.offset, next) << field.name;
-    ASSERT_LE(field.offset + field.bytes.size(), bytes.size());
+    ASSERT_LE(field.offset + field.size, bytes.size());
+    // It keeps its first bytes, for a line of hex.
+    ASSERT_EQ(field.bytes.size(), std::min(field.size, markora_tool::kFieldBytesKept));
     EXPECT_EQ(field.bytes, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(field.offset),
                                  bytes.begin() + static_cast<std::ptrdiff_t>(field.offset +
                                                                              field.bytes.size())))
         << field.name;
-    next = field.offset + field.bytes.size();
+    next = field.offset + field.size;
   }
 }
 
@@ -144,7 +147,7 @@ using AllTypes = testing::Types<mk::Box, mk::TextParams, mk::PageNumberSettings,
 struct TypeName {
   template <typename T>
   static std::string GetName(int) {
-    return WireType<T>::name;
+    return std::string(markora_catalog::nameOf<T>());
   }
 };
 TYPED_TEST_SUITE(AnnotatedDecodeAgreement, AllTypes, TypeName);
@@ -203,7 +206,7 @@ void expectFields(const markora_tool::Annotation& annotation,
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(annotation.fields[i].name, expected[i].name);
     EXPECT_EQ(annotation.fields[i].offset, expected[i].offset);
-    EXPECT_EQ(annotation.fields[i].bytes.size(), expected[i].size);
+    EXPECT_EQ(annotation.fields[i].size, expected[i].size);
     EXPECT_EQ(annotation.fields[i].value, expected[i].value);
   }
 }
@@ -213,7 +216,7 @@ TEST(AnnotatedDecode, NamesEveryFieldOfATextParamsWithItsOffsetAndValue) {
                                               mk::VERTICALALIGNMENT_MIDDLE,
                                               static_cast<mk::HorizontalAlignment>(9), "", 12));
   const auto walked = annotateValue<mk::TextParams>(bytes.data(), bytes.size());
-  expectFields(walked.annotation, {{"text", 0, 8, R"("Hi\x0A\"")"},
+  expectFields(walked.annotation, {{"text", 0, 8, R"("Hi\x0a\"")"},
                                    {"text_box.min_x", 8, 8, "0"},
                                    {"text_box.min_y", 16, 8, "0.5"},
                                    {"text_box.max_x", 24, 8, "100"},

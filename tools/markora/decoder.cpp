@@ -1,219 +1,22 @@
 #include "decoder.h"
 
-#include "annotated_decode.h"
 #include "text_display.h"
 #include "tool_errors.h"
-#include "wire_types.h"
 
-#include <algorithm>
-#include <ostream>
+#include <markora_catalog/types.h>
+
 #include <string>
-#include <utility>
 
 namespace markora_tool {
-namespace {
-
-// Bytes asked of the input at a time; a pipe gives what it has, up to this.
-constexpr std::size_t kReadSize = 64 * 1024;
-
-// Hex of more bytes than this is not padded into a column: a long string runs on.
-constexpr std::size_t kHexColumnBytes = 16;
-
-std::string padded(std::string text, std::size_t width) {
-  if (text.size() < width) {
-    text.append(width - text.size(), ' ');
-  }
-  return text;
-}
-
-// "needs 8 bytes, 4 are left", or "says 1000 bytes, 3 are left after it" of a length prefix.
-std::string whatIsShort(const Shortfall& shortfall) {
-  if (shortfall.length_prefix) {
-    return "says " + std::to_string(shortfall.length_prefix->says) + " bytes, " +
-           std::to_string(shortfall.length_prefix->left_after) + " are left after it";
-  }
-  return "needs " + std::to_string(shortfall.needs) + " bytes, " +
-         std::to_string(shortfall.left) + " are left";
-}
-
-// "TextParams #2": the type and the number of the value in the input, from 1.
-template <typename T>
-std::string title(std::uint64_t number) {
-  return std::string(WireType<T>::name) + " #" + std::to_string(number);
-}
-
-template <typename T>
-ToolError disagreement(std::uint64_t number) {
-  return ToolError(kExitInternal, "the annotated decode of " + title<T>(number) +
-                                      " disagrees with the library's Decode");
-}
-
-class ValuePrinter {
- public:
-  ValuePrinter(std::ostream& out, DecodeView view) : out_(out), view_(view) {}
-
-  template <typename T>
-  void whole(const T& value, const unsigned char* bytes, std::size_t size, std::uint64_t offset,
-             std::uint64_t number) {
-    const std::string text = escapeControls(mk::ToString(value));
-    switch (view_) {
-      case DecodeView::text:
-        out_ << text << '\n';
-        break;
-      case DecodeView::hex:
-        out_ << hexBytes(bytes, size) << "  " << text << '\n';
-        break;
-      case DecodeView::annotate: {
-        const Annotation annotation = annotateValue<T>(bytes, size).annotation;
-        if (annotation.shortfall || annotation.consumed != size) {
-          throw disagreement<T>(number);
-        }
-        out_ << title<T>(number) << " at offset " << offset << ", " << size << " bytes:\n";
-        fields(annotation, offset);
-        out_ << "  = " << text << '\n';
-        break;
-      }
-    }
-    check();
-  }
-
-  // Only the annotated view shows anything of a value the input ends inside.
-  template <typename T>
-  void partial(const Annotation& annotation, std::uint64_t offset, std::uint64_t number) {
-    if (view_ != DecodeView::annotate) {
-      return;
-    }
-    out_ << title<T>(number) << " at offset " << offset << ", incomplete:\n";
-    fields(annotation, offset);
-    check();
-  }
-
-  void flush() {
-    out_.flush();
-    check();
-  }
-
- private:
-  void fields(const Annotation& annotation, std::uint64_t offset) {
-    std::size_t offset_width = 6;
-    std::size_t name_width = 0;
-    std::size_t hex_width = 0;
-    for (const WireField& field : annotation.fields) {
-      offset_width = std::max(offset_width, std::to_string(offset + field.offset).size());
-      name_width = std::max(name_width, field.name.size());
-      const std::size_t shown = std::min(field.bytes.size(), kHexColumnBytes);
-      hex_width = std::max(hex_width, shown == 0 ? 0 : shown * 3 - 1);
-    }
-    for (std::size_t i = 0; i < annotation.fields.size(); ++i) {
-      const WireField& field = annotation.fields[i];
-      std::string value = field.value;
-      if (annotation.shortfall && i + 1 == annotation.fields.size()) {
-        value = std::string("input ends: ") +
-                (annotation.shortfall->length_prefix ? "the length prefix " : "") +
-                whatIsShort(*annotation.shortfall);
-      }
-      out_ << "  " << padded(std::to_string(offset + field.offset), offset_width) << "  "
-           << padded(field.name, name_width) << "  "
-           << padded(hexBytes(field.bytes.data(), field.bytes.size()), hex_width) << "  "
-           << value << '\n';
-    }
-  }
-
-  void check() {
-    if (!out_) {
-      throw IoError("cannot write the output");
-    }
-  }
-
-  std::ostream& out_;
-  DecodeView view_;
-};
-
-template <typename T>
-[[noreturn]] void damaged(const Annotation& annotation, std::size_t size, std::uint64_t offset,
-                          std::uint64_t number) {
-  const Shortfall& shortfall = *annotation.shortfall;
-  std::string where = shortfall.length_prefix ? "the length prefix of field " : "field ";
-  where += shortfall.field + " at offset " + std::to_string(offset + shortfall.offset) + " " +
-           whatIsShort(shortfall);
-  throw DamagedInput("input ends after " + std::to_string(size) + " of at least " +
-                     std::to_string(shortfall.at_least) + " bytes of " +
-                     title<T>(number) + " (offset " + std::to_string(offset) +
-                     "): " + where);
-}
-
-template <typename T>
-void decodeAll(ByteSource& input, std::ostream& out, const DecodeRequest& request) {
-  const WireContext context;
-  ValuePrinter printer(out, request.view);
-  Bytes pending;             // bytes read and not yet decoded, from the next value's first on
-  std::uint64_t offset = 0;  // of pending's first byte in the input, which may pass 4 GiB
-  std::uint64_t want = 1;    // bytes pending needs before the next value is tried
-  std::uint64_t done = 0;    // values printed
-  bool ended = false;
-  Bytes chunk(kReadSize);
-
-  while (!request.count || done < *request.count) {
-    while (!ended && pending.size() < want) {
-      printer.flush();
-      const std::size_t got = input.readSome(chunk.data(), chunk.size());
-      if (got == 0) {
-        ended = true;
-      } else {
-        pending.insert(pending.end(), chunk.data(), chunk.data() + got);
-      }
-    }
-    if (pending.empty()) {
-      break;
-    }
-    if (pending.size() < want) {
-      const Annotation annotation = annotateValue<T>(pending.data(), pending.size()).annotation;
-      printer.partial<T>(annotation, offset, done + 1);
-      printer.flush();
-      damaged<T>(annotation, pending.size(), offset, done + 1);
-    }
-
-    // Every whole value there is, one after another on one stream; the bytes of a value the
-    // stream ends inside go back to pending, to be tried again when more have come.
-    const auto stream = std::make_shared<tx::ByteStream>(std::move(pending));
-    pending.clear();
-    want = 1;
-    while (stream->Remaining() != 0 && (!request.count || done < *request.count)) {
-      const std::size_t left = stream->Remaining();
-      const std::size_t start = stream->Bytes().size() - left;
-      const unsigned char* first = stream->Bytes().data() + start;
-      try {
-        const T value = WireType<T>::decode(stream, context);
-        printer.whole(value, first, left - stream->Remaining(), offset + start, ++done);
-      } catch (const tx::StreamError&) {
-        pending.assign(first, first + left);
-        offset += start;
-        const Annotation annotation =
-            annotateValue<T>(pending.data(), pending.size()).annotation;
-        if (!annotation.shortfall || annotation.shortfall->at_least <= pending.size()) {
-          throw disagreement<T>(done + 1);
-        }
-        want = annotation.shortfall->at_least;
-        break;
-      }
-    }
-    if (pending.empty()) {
-      offset += stream->Bytes().size() - stream->Remaining();
-    }
-  }
-  printer.flush();
-}
-
-}  // namespace
 
 void decodeValues(const std::string& type, ByteSource& input, std::ostream& out,
                   const DecodeRequest& request) {
-  const bool known = visitWireType(type, [&](auto tag) {
-    decodeAll<typename decltype(tag)::type>(input, out, request);
+  const bool known = catalog::visitTypeNamed(type, [&](auto tag) {
+    decodeValuesOf<typename decltype(tag)::type>(input, out, request);
   });
   if (!known) {
     throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                     wireTypeNames());
+                     catalog::typeNames());
   }
 }
 
