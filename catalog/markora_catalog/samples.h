@@ -31,11 +31,13 @@ template <typename T>
 std::vector<Sample<T>> samplesOf() {
   static_assert(is_enumeration<T>, "every record has samples of its own");
   std::vector<Sample<T>> samples;
-  for (const auto& enumerator : enumeratorsOf<T>()) {
-    samples.push_back({std::string(enumerator.name), enumerator.value});
-  }
-  for (const int raw : {enumeratorCount<T>(), -1, 99, INT_MIN, INT_MAX}) {
-    samples.push_back({"value-" + std::to_string(raw), static_cast<T>(raw)});
+  if constexpr (is_enumeration<T>) {
+    for (const auto& enumerator : enumeratorsOf<T>()) {
+      samples.push_back({std::string(enumerator.name), enumerator.value});
+    }
+    for (const int raw : {enumeratorCount<T>(), -1, 99, INT_MIN, INT_MAX}) {
+      samples.push_back({"value-" + std::to_string(raw), static_cast<T>(raw)});
+    }
   }
   return samples;
 }
