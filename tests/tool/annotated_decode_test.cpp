@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -77,12 +78,14 @@ void expectAgreement(const Bytes& bytes) {
   std::size_t next = 0;
   for (const auto& field : annotation.fields) {
     EXPECT_EQ(field.offset, next) << field.name;
-    ASSERT_LE(field.offset + field.bytes.size(), bytes.size());
+    ASSERT_LE(field.offset + field.size, bytes.size());
+    // It keeps its first bytes, for a line of hex.
+    ASSERT_EQ(field.bytes.size(), std::min(field.size, markora_tool::kFieldBytesKept));
     EXPECT_EQ(field.bytes, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(field.offset),
                                  bytes.begin() + static_cast<std::ptrdiff_t>(field.offset +
                                                                              field.bytes.size())))
         << field.name;
-    next = field.offset + field.bytes.size();
+    next = field.offset + field.size;
   }
 }
 
@@ -162,7 +165,7 @@ void expectFields(const markora_tool::Annotation& annotation,
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(annotation.fields[i].name, expected[i].name);
     EXPECT_EQ(annotation.fields[i].offset, expected[i].offset);
-    EXPECT_EQ(annotation.fields[i].bytes.size(), expected[i].size);
+    EXPECT_EQ(annotation.fields[i].size, expected[i].size);
     EXPECT_EQ(annotation.fields[i].value, expected[i].value);
   }
 }
@@ -172,7 +175,7 @@ TEST(AnnotatedDecode, NamesEveryFieldOfATextParamsWithItsOffsetAndValue) {
                                               mk::VERTICALALIGNMENT_MIDDLE,
                                               static_cast<mk::HorizontalAlignment>(9), "", 12));
   const auto walked = annotateValue<mk::TextParams>(bytes.data(), bytes.size());
-  expectFields(walked.annotation, {{"text", 0, 8, R"("Hi\x0A\"")"},
+  expectFields(walked.annotation, {{"text", 0, 8, R"("Hi\x0a\"")"},
                                    {"text_box.min_x", 8, 8, "0"},
                                    {"text_box.min_y", 16, 8, "0.5"},
                                    {"text_box.max_x", 24, 8, "100"},

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "decoder.h"
+#include "out_of_memory.h"
 #include "platform_io.h"
 #include "text_display.h"
 #include "tool_errors.h"
@@ -11,13 +12,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
-#include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,127 +29,317 @@
 #error "the build defines MARKORA_TOOL_VERSION"
 #endif
 
+// The tool finds its command and TYPE itself and gives the parser one flat command at a time:
+// the parser's search for subcommands copies names inside a noexcept function, where a failed
+// allocation could only end the process.
+
 namespace markora_tool {
 namespace {
 
+using Arguments = std::vector<std::string>;
 using catalog::Bytes;
 
 const char* const kExitCodes =
     "Exit codes: 0 done; 1 the input ends inside a value; 2 the command line is wrong; "
     "3 a file or stream cannot be read or written; 4 a fault of the tool.";
+const char* const kCommands = "encode, decode or names (markora --help)";
+const char* const kEncodeUsage = "markora encode TYPE [--FIELD VALUE ...]";
+
+// The words of the command the line got to, which every message starts with: static texts
+// only, so that telling of exhausted memory needs no allocation.
+class CommandPath {
+ public:
+  void add(std::string_view word) {
+    if (size_ < kMostWords) {
+      words_[size_++] = word;
+    }
+  }
+
+  void writeTo(std::ostream& out) const {
+    out << "markora";
+    for (std::size_t i = 0; i < size_; ++i) {
+      out << ' ';
+      out.write(words_[i].data(), static_cast<std::streamsize>(words_[i].size()));
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMostWords = 2;
+  std::string_view words_[kMostWords] = {};
+  std::size_t size_ = 0;
+};
+
+bool isHelp(const std::string& word) { return word == "-h" || word == "--help"; }
+bool isOption(const std::string& word) { return !word.empty() && word[0] == '-'; }
+
+// ---- Handing a flat command to the parser ----
+
+// The parser takes "--prefix=" for an option whose value is the next argument. An argument
+// never holds a NUL, so one marks the empty value: alone it is the value "", after an equals
+// sign it is a whole "--name=" that the parser took as another option's value.
+constexpr char kEmptyValueMark = '\0';
+
+Arguments markEmptyValues(Arguments arguments, const std::vector<std::string>& value_options) {
+  for (std::string& argument : arguments) {
+    if (argument == "--") {
+      break;
+    }
+    if (argument.size() > 3 && argument.back() == '=' &&
+        std::find(value_options.begin(), value_options.end(),
+                  argument.substr(0, argument.size() - 1)) != value_options.end()) {
+      argument += kEmptyValueMark;
+    }
+  }
+  return arguments;
+}
+
+std::string unmarked(std::string value) {
+  if (!value.empty() && value.back() == kEmptyValueMark) {
+    value.pop_back();
+  }
+  return value;
+}
+
+// The arguments the command did not take: the first, whether it came after "--", and all of
+// them, for the parser's kind of message.
+struct Extra {
+  std::string word;
+  bool after_dashes = false;
+  std::vector<std::string> all;
+};
+
+std::optional<Extra> firstExtra(const CLI::App& app) {
+  std::optional<Extra> extra;
+  bool after_dashes = false;
+  for (const std::string& word : app.remaining()) {
+    // The parser keeps the first "--" among them, as the mark of where the options end.
+    if (word == "--" && !after_dashes) {
+      after_dashes = true;
+      continue;
+    }
+    if (!extra) {
+      extra = Extra{word, after_dashes, {}};
+    }
+    extra->all.push_back(word);
+  }
+  return extra;
+}
+
+std::string notExpected(const Extra& extra) {
+  std::string words;
+  for (const std::string& word : extra.all) {
+    words += (words.empty() ? "" : " ") + word;
+  }
+  return std::string(extra.all.size() > 1 ? "The following arguments were not expected: "
+                                          : "The following argument was not expected: ") +
+         words;
+}
+
+std::string helpHint(const std::string& name) {
+  return "\nRun '" + name + " --help' for the options.";
+}
+
+// Parses the arguments after the command's words; after "--" when operands_only. Prints the
+// help and returns false when it is asked for; the parser's own messages become UsageErrors.
+bool parseFlat(CLI::App& app, Arguments arguments, bool operands_only,
+               const std::vector<std::string>& value_options, const ToolStreams& streams,
+               const OutOfMemoryWatch& watch) {
+  if (operands_only) {
+    arguments.insert(arguments.begin(), "--");
+  } else {
+    arguments = markEmptyValues(std::move(arguments), value_options);
+  }
+  std::reverse(arguments.begin(), arguments.end());
+  try {
+    app.parse(arguments);
+  } catch (const CLI::CallForHelp&) {
+    const std::string help = app.help();
+    // The parser builds its help in a string stream, which a failed allocation cuts short.
+    watch.check();
+    streams.output << help;
+    return false;
+  } catch (const CLI::ParseError& error) {
+    watch.check();
+    throw UsageError(escapeControls(error.what()) + helpHint(app.get_name()));
+  }
+  return true;
+}
 
 // ---- encode ----
 
-// What one TYPE command of encode was given; it lives as long as the parser that fills it.
-struct EncodeArguments {
-  std::string output;
-  bool force = false;
-  std::string value;                          // an enumeration's VALUE
-  std::map<std::string, std::string> fields;  // a record's field texts, by label
-  std::vector<std::pair<std::string, CLI::Option*>> field_options;
-
-  std::map<std::string, std::string> givenFields() const {
-    std::map<std::string, std::string> given;
-    for (const auto& [label, option] : field_options) {
-      if (option->count() != 0) {
-        given.emplace(label, fields.at(label));
-      }
-    }
-    return given;
+std::string fieldList(const std::vector<FieldOption>& fields) {
+  std::string options;
+  for (const FieldOption& field : fields) {
+    options += (options.empty() ? "" : " ") + optionName(field.label);
   }
-};
-
-struct EncodeCommand {
-  CLI::App* command = nullptr;
-  std::shared_ptr<EncodeArguments> arguments;
-  std::function<Bytes(const EncodeArguments&)> encode;  // the wire form of the value given
-};
-
-template <typename T>
-EncodeCommand addEncodeCommand(CLI::App& encode) {
-  const std::string name(catalog::nameOf<T>());
-  auto arguments = std::make_shared<EncodeArguments>();
-  EncodeCommand result;
-  result.arguments = arguments;
-
-  std::string description = "a " + name;
-  if constexpr (catalog::is_enumeration<T>) {
-    description += ": VALUE, a name or a 32-bit number";
-  } else {
-    std::string options;
-    for (const FieldOption& field : fieldOptionsOf<T>()) {
-      options += (options.empty() ? "" : " ") + optionName(field.label);
-    }
-    description += ": " + options;
-  }
-  CLI::App* command = encode.add_subcommand(name, description);
-  command->group("Types");
-  command->allow_extras(false);
-  command->footer("A value that starts with a dash goes after an equals sign: --text=-x.");
-  command->add_option("--output", arguments->output, "write the bytes to FILE, made anew")
-      ->type_name("FILE");
-  command->add_flag("--force", arguments->force,
-                    "write to standard output also when it is a terminal");
-
-  if constexpr (catalog::is_enumeration<T>) {
-    command
-        ->add_option("VALUE", arguments->value,
-                     "a " + name + " name (markora names " + name + ") or any 32-bit number")
-        ->required()
-        ->type_name("NAME|NUMBER");
-    result.encode = [](const EncodeArguments& given) {
-      return catalog::wireForm(parseEnumeration<T>("VALUE", given.value));
-    };
-  } else {
-    for (const FieldOption& field : fieldOptionsOf<T>()) {
-      CLI::Option* option =
-          command->add_option(optionName(field.label), arguments->fields[field.label],
-                              field.description)
-              ->type_name(field.value_name);
-      arguments->field_options.emplace_back(field.label, option);
-    }
-    result.encode = [](const EncodeArguments& given) {
-      return catalog::wireForm(valueFromFields<T>(given.givenFields()));
-    };
-  }
-  result.command = command;
-  return result;
+  return options;
 }
 
-void writeEncoded(const Bytes& bytes, const EncodeArguments& arguments) {
-  if (!arguments.output.empty()) {
-    writeFile(arguments.output, bytes.data(), bytes.size());
-    return;
+template <typename T>
+std::string typeDescription() {
+  const std::string name(catalog::nameOf<T>());
+  if constexpr (catalog::is_enumeration<T>) {
+    return "a " + name + ": VALUE, a name or a 32-bit number";
+  } else {
+    return "a " + name + ": " + fieldList(fieldOptionsOf<T>());
   }
-  if (!arguments.force && standardOutputIsTerminal()) {
+}
+
+// Where a value that starts with a dash goes, for the options this type has.
+template <typename T>
+std::string dashAdvice() {
+  if constexpr (catalog::is_enumeration<T>) {
+    return "A FILE that starts with a dash goes after an equals sign: --output=-x.";
+  } else {
+    const std::vector<FieldOption> fields = fieldOptionsOf<T>();
+    const auto text = std::find_if(fields.begin(), fields.end(), [](const FieldOption& field) {
+      return field.value_name == "TEXT";
+    });
+    const std::string example = text != fields.end() ? optionName(text->label) + "=-x"
+                                                     : optionName(fields.front().label) + "=-inf";
+    return "A value that starts with a dash goes after an equals sign: " + example + ".";
+  }
+}
+
+void writeToStandardOutput(const Bytes& bytes, bool force, const ToolStreams& streams) {
+  if (!force && streams.output_is_terminal) {
     throw UsageError(
         "standard output is a terminal, and the wire bytes are binary: pipe them into "
         "another program (markora decode TYPE), give --output FILE, or add --force");
   }
-  std::cout.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-  std::cout.flush();
-  if (!std::cout) {
-    throw IoError("cannot write standard output");
-  }
+  streams.output.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
 }
 
-// encode lets words it does not know through, so that a TYPE that is none gets this message
-// rather than the parser's.
-void checkEncodeType(const CLI::App& encode, bool chosen) {
-  const std::vector<std::string> extras = encode.remaining();
-  if (chosen && extras.empty()) {
+void writeEncoded(const Bytes& bytes, const CLI::Option& output_option, const std::string& output,
+                  bool force, const ToolStreams& streams) {
+  if (output_option.count() == 0 || output == "-") {
+    writeToStandardOutput(bytes, force, streams);
     return;
   }
-  if (extras.empty()) {
+  if (output.empty()) {
+    throw UsageError("--output: an empty FILE names no file; give a file name, or - for "
+                     "standard output");
+  }
+  OutputFile file = OutputFile::create(output);
+  if (!force && file.isTerminal()) {
+    throw UsageError("'" + escapeControls(output) +
+                     "' is a terminal, and the wire bytes are binary: give --output a file, "
+                     "pipe them into another program (markora decode TYPE), or add --force");
+  }
+  file.write(bytes.data(), bytes.size());
+  file.close();
+}
+
+template <typename T>
+void encodeType(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                const OutOfMemoryWatch& watch) {
+  const std::string type(catalog::nameOf<T>());
+  const std::string name = "markora encode " + type;
+  CLI::App app(typeDescription<T>(), name);
+  app.allow_extras();
+  app.footer(dashAdvice<T>());
+  std::string output;
+  bool force = false;
+  std::vector<std::string> value_options = {"--output"};
+  const CLI::Option* output_option =
+      app.add_option("--output", output, "write the bytes to FILE, made anew (-: standard output)")
+          ->type_name("FILE");
+  app.add_flag("--force", force, "write the bytes also where they go to a terminal");
+
+  std::string value;                          // an enumeration's VALUE
+  std::map<std::string, std::string> fields;  // a record's field texts, by label
+  std::vector<std::pair<std::string, const CLI::Option*>> field_options;
+  if constexpr (catalog::is_enumeration<T>) {
+    app.add_option("VALUE", value,
+                   "a " + type + " name (markora names " + type + ") or any 32-bit number")
+        ->required()
+        ->type_name("NAME|NUMBER");
+  } else {
+    for (const FieldOption& field : fieldOptionsOf<T>()) {
+      const std::string option_name = optionName(field.label);
+      field_options.emplace_back(
+          field.label,
+          app.add_option(option_name, fields[field.label], field.description)
+              ->type_name(field.value_name));
+      value_options.push_back(option_name);
+    }
+  }
+
+  if (!parseFlat(app, arguments, operands_only, value_options, streams, watch)) {
+    return;
+  }
+  if (const std::optional<Extra> extra = firstExtra(app)) {
+    if (extra->after_dashes && catalog::is_record<T>) {
+      throw UsageError("'" + escapeControls(extra->word) +
+                       "' comes after --, which ends the options, and a " + type +
+                       " takes nothing but options: markora encode " + type +
+                       " [--FIELD VALUE ...]");
+    }
+    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(name));
+  }
+  output = unmarked(std::move(output));
+
+  Bytes bytes;
+  if constexpr (catalog::is_enumeration<T>) {
+    bytes = catalog::wireForm(parseEnumeration<T>("VALUE", unmarked(value)));
+  } else {
+    std::map<std::string, std::string> given;
+    for (const auto& [label, option] : field_options) {
+      if (option->count() != 0) {
+        given.emplace(label, unmarked(fields.at(label)));
+      }
+    }
+    bytes = catalog::wireForm(valueFromFields<T>(given));
+  }
+  writeEncoded(bytes, *output_option, output, force, streams);
+}
+
+void printEncodeHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
+  CLI::App encode("Write the wire form of one value: " + std::string(kEncodeUsage),
+                  "markora encode");
+  encode.require_subcommand(0, 1);
+  encode.footer(kExitCodes);
+  catalog::forEachType([&](auto tag) {
+    using T = typename decltype(tag)::type;
+    encode.add_subcommand(std::string(catalog::nameOf<T>()), typeDescription<T>())
+        ->group("Types");
+  });
+  const std::string help = encode.help();
+  watch.check();
+  streams.output << help;
+}
+
+void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                   CommandPath& path, const OutOfMemoryWatch& watch) {
+  std::size_t next = 0;
+  if (!operands_only && next < arguments.size() && arguments[next] == "--") {
+    operands_only = true;
+    ++next;
+  }
+  if (next == arguments.size()) {
     throw UsageError("a TYPE is required, one of " + catalog::typeNames());
   }
-  if (!extras.front().empty() && extras.front()[0] == '-') {
-    throw UsageError("the TYPE comes first, before " + extras.front() +
-                     ": markora encode TYPE [--FIELD VALUE ...]; the types are " +
-                     catalog::typeNames());
+  const std::string& type = arguments[next];
+  if (!operands_only && isHelp(type)) {
+    printEncodeHelp(streams, watch);
+    return;
   }
-  throw UsageError("unknown type '" + escapeControls(extras.front()) + "'; the types are " +
+  const Arguments rest(arguments.begin() + static_cast<std::ptrdiff_t>(next + 1),
+                       arguments.end());
+  const bool known = catalog::visitTypeNamed(type, [&](auto tag) {
+    using T = typename decltype(tag)::type;
+    path.add(catalog::nameOf<T>());
+    encodeType<T>(rest, operands_only, streams, watch);
+  });
+  if (known) {
+    return;
+  }
+  if (!operands_only && isOption(type)) {
+    throw UsageError("the TYPE comes first, before " + escapeControls(type) + ": " +
+                     kEncodeUsage + "; the types are " + catalog::typeNames());
+  }
+  throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
                    catalog::typeNames());
 }
 
@@ -157,6 +349,59 @@ void checkType(const std::string& type) {
   if (!catalog::visitTypeNamed(type, [](auto) {})) {
     throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
                      catalog::typeNames());
+  }
+}
+
+void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                   const OutOfMemoryWatch& watch) {
+  CLI::App app("Read wire values until the input ends; print each one's text form on a line",
+               "markora decode");
+  app.allow_extras();
+  app.footer(kExitCodes);
+  std::string type;
+  std::string file;
+  std::string count;
+  bool hex = false;
+  bool annotate = false;
+  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
+      ->required()
+      ->type_name("");
+  app.add_option("FILE", file, "the wire bytes (default, and -: standard input)")->type_name("");
+  CLI::Option* hex_option = app.add_flag("--hex", hex, "print each value's bytes before it");
+  CLI::Option* annotate_option = app.add_flag(
+      "--annotate", annotate,
+      "print every field of each value on a line of its own: offset, bytes, decoded value");
+  hex_option->excludes(annotate_option);
+  annotate_option->excludes(hex_option);
+  const CLI::Option* count_option =
+      app.add_option("--count", count, "stop after N values")->type_name("N");
+  std::string max_length;
+  const CLI::Option* max_length_option =
+      app.add_option("--max-length", max_length,
+                     "the most bytes a length prefix may say (default " +
+                         std::to_string(kDefaultMaxLength) +
+                         "); one that says more is corrupt")
+          ->type_name("N");
+  if (!parseFlat(app, arguments, operands_only, {"--count", "--max-length"}, streams, watch)) {
+    return;
+  }
+  if (const std::optional<Extra> extra = firstExtra(app)) {
+    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
+  }
+  checkType(type);
+  DecodeRequest request;
+  request.view = hex ? DecodeView::hex : annotate ? DecodeView::annotate : DecodeView::text;
+  if (count_option->count() != 0) {
+    request.count = parseCount("--count", unmarked(count));
+  }
+  if (max_length_option->count() != 0) {
+    request.max_length = parseCount("--max-length", unmarked(max_length));
+  }
+  if (file.empty() || file == "-") {
+    decodeValues(type, streams.input, streams.output, request);
+  } else {
+    DescriptorSource input = DescriptorSource::open(file);
+    decodeValues(type, input, streams.output, request);
   }
 }
 
@@ -180,152 +425,153 @@ void printNames(std::ostream& out, const std::string& only) {
     throw UsageError("unknown enumeration '" + escapeControls(only) +
                      "'; the enumerations are " + catalog::typeNames(true));
   }
-  out.flush();
-  if (!out) {
-    throw IoError("cannot write standard output");
-  }
 }
 
-// The top level lets words it does not know through, so that a COMMAND that is none gets this
-// message rather than the parser's.
-void checkCommand(const CLI::App& app) {
-  const std::vector<std::string> extras = app.remaining();
-  const char* const commands = "encode, decode or names (markora --help)";
-  if (extras.empty()) {
-    if (app.get_subcommands().empty()) {
-      throw UsageError(std::string("a command is required: ") + commands);
-    }
+void namesCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                  const OutOfMemoryWatch& watch) {
+  CLI::App app("List the enumerators of each enumeration with their numbers", "markora names");
+  app.allow_extras();
+  app.footer(kExitCodes);
+  std::string enumeration;
+  app.add_option("ENUM", enumeration, "only this one: " + catalog::typeNames(true))->type_name("");
+  if (!parseFlat(app, arguments, operands_only, {}, streams, watch)) {
     return;
   }
-  const std::string& first = extras.front();
-  const bool option = !first.empty() && first[0] == '-';
-  throw UsageError((option ? "unknown option '" : "unknown command '") + escapeControls(first) +
-                   "'; the commands are " + commands);
-}
-
-// "markora decode": the commands the parser got into, for messages.
-std::string commandPath(const CLI::App& app) {
-  std::string path = app.get_name();
-  const CLI::App* current = &app;
-  for (;;) {
-    const std::vector<CLI::App*> chosen = current->get_subcommands();
-    if (chosen.empty()) {
-      return path;
-    }
-    current = chosen.front();
-    path += " " + current->get_name();
+  if (const std::optional<Extra> extra = firstExtra(app)) {
+    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
   }
+  printNames(streams.output, enumeration);
 }
 
-int fail(const std::string& command, const std::string& message, int code) {
-  std::cout.flush();
-  std::cerr << command << ": " << message << '\n';
-  return code;
-}
+// ---- The command ----
 
-}  // namespace
-
-int runCommandLine(int argc, const char* const* argv) {
+void printHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
   CLI::App app("Encodes, decodes and annotates values of the markora interface in their wire "
                "form, as programs exchange them.",
                "markora");
   app.set_version_flag("--version", "markora " MARKORA_TOOL_VERSION);
   app.require_subcommand(0, 1);
   app.footer(kExitCodes);
+  app.add_subcommand("encode", "Write the wire form of one value: " + std::string(kEncodeUsage));
+  app.add_subcommand("decode",
+                     "Read wire values until the input ends; print each one's text form on a line");
+  app.add_subcommand("names", "List the enumerators of each enumeration with their numbers");
+  const std::string help = app.help();
+  watch.check();
+  streams.output << help;
+}
 
-  CLI::App* encode = app.add_subcommand(
-      "encode", "Write the wire form of one value: markora encode TYPE [--FIELD VALUE ...]");
-  encode->require_subcommand(0, 1);
-  std::vector<EncodeCommand> encode_commands;
-  catalog::forEachType([&](auto tag) {
-    encode_commands.push_back(addEncodeCommand<typename decltype(tag)::type>(*encode));
-  });
-  // After the TYPE commands exist, so that they do not inherit it.
-  encode->allow_extras();
-
-  CLI::App* decode = app.add_subcommand(
-      "decode", "Read wire values until the input ends; print each one's text form on a line");
-  std::string decode_type;
-  std::string decode_file;
-  std::string decode_count;
-  bool decode_hex = false;
-  bool decode_annotate = false;
-  decode->add_option("TYPE", decode_type, "the type of every value: " + catalog::typeNames())
-      ->required()
-      ->type_name("");
-  decode->add_option("FILE", decode_file, "the wire bytes (default, and -: standard input)")
-      ->type_name("");
-  CLI::Option* hex = decode->add_flag("--hex", decode_hex, "print each value's bytes before it");
-  CLI::Option* annotate = decode->add_flag(
-      "--annotate", decode_annotate,
-      "print every field of each value on a line of its own: offset, bytes, decoded value");
-  hex->excludes(annotate);
-  annotate->excludes(hex);
-  decode->add_option("--count", decode_count, "stop after N values")->type_name("N");
-  decode->footer(kExitCodes);
-
-  CLI::App* names =
-      app.add_subcommand("names", "List the enumerators of each enumeration with their numbers");
-  std::string names_enumeration;
-  names->add_option("ENUM", names_enumeration, "only this one: " + catalog::typeNames(true))
-      ->type_name("");
-
-  // After the commands exist, so that they do not inherit it: a COMMAND that is none gets a
-  // message of the tool's own.
-  app.allow_extras();
-
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) {
-      return app.exit(error);  // --help, --version
-    }
-    const std::string command = commandPath(app);
-    return fail(command,
-                std::string(error.what()) + "\nRun '" + command + " --help' for the options.",
-                kExitUsage);
+void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandPath& path,
+                const OutOfMemoryWatch& watch) {
+  std::size_t next = 1;  // after the program's name
+  bool operands_only = false;
+  if (next < arguments.size() && arguments[next] == "--") {
+    operands_only = true;
+    ++next;
   }
-
-  try {
-    checkCommand(app);
-  } catch (const UsageError& error) {
-    return fail(app.get_name(), error.what(), error.code());
+  if (next >= arguments.size()) {
+    throw UsageError(std::string("a command is required: ") + kCommands);
   }
+  const std::string& command = arguments[next];
+  const Arguments rest(arguments.begin() + static_cast<std::ptrdiff_t>(next + 1),
+                       arguments.end());
+  if (!operands_only && isHelp(command)) {
+    printHelp(streams, watch);
+  } else if (!operands_only && command == "--version") {
+    streams.output << "markora " MARKORA_TOOL_VERSION "\n";
+  } else if (command == "encode") {
+    path.add("encode");
+    encodeCommand(rest, operands_only, streams, path, watch);
+  } else if (command == "decode") {
+    path.add("decode");
+    decodeCommand(rest, operands_only, streams, watch);
+  } else if (command == "names") {
+    path.add("names");
+    namesCommand(rest, operands_only, streams, watch);
+  } else {
+    throw UsageError((!operands_only && isOption(command) ? "unknown option '"
+                                                          : "unknown command '") +
+                     escapeControls(command) + "'; the commands are " + kCommands);
+  }
+}
 
-  const std::string command = commandPath(app);
+// Tells a failure after what was printed; allocates nothing where the streams do not.
+int fail(const ToolStreams& streams, const CommandPath& path, const char* what,
+         const char* message, int code) {
   try {
-    if (encode->parsed()) {
-      const EncodeCommand* chosen = nullptr;
-      for (const EncodeCommand& candidate : encode_commands) {
-        if (candidate.command->parsed()) {
-          chosen = &candidate;
-        }
-      }
-      checkEncodeType(*encode, chosen != nullptr);
-      writeEncoded(chosen->encode(*chosen->arguments), *chosen->arguments);
-    } else if (decode->parsed()) {
-      checkType(decode_type);
-      DecodeRequest request;
-      request.view = decode_hex        ? DecodeView::hex
-                     : decode_annotate ? DecodeView::annotate
-                                       : DecodeView::text;
-      if (decode->count("--count") != 0) {
-        request.count = parseCount("--count", decode_count);
-      }
-      DescriptorSource input = decode_file.empty() || decode_file == "-"
-                                   ? DescriptorSource::standardInput()
-                                   : DescriptorSource::open(decode_file);
-      decodeValues(decode_type, input, std::cout, request);
-    } else if (names->parsed()) {
-      printNames(std::cout, names_enumeration);
+    streams.output.flush();
+  } catch (...) {
+    // The failure being told comes first.
+  }
+  try {
+    path.writeTo(streams.error);
+    streams.error << ": " << what << message << '\n';
+    streams.error.flush();
+  } catch (...) {
+    // Nowhere is left to tell it; the exit code still does.
+  }
+  return code;
+}
+
+int outOfMemory(const ToolStreams& streams, const CommandPath& path) {
+  return fail(streams, path, "", "out of memory", kExitInternal);
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& arguments, const ToolStreams& streams) {
+  const OutOfMemoryWatch watch;
+  CommandPath path;
+  try {
+    runCommand(arguments, streams, path, watch);
+    streams.output.flush();
+    if (!streams.output) {
+      throw IoError("cannot write standard output");
     }
+    watch.check();
     return kExitSuccess;
-  } catch (const ToolError& error) {
-    return fail(command, error.what(), error.code());
   } catch (const std::bad_alloc&) {
-    return fail(command, "out of memory", kExitInternal);
+    return outOfMemory(streams, path);
+  } catch (const ToolError& error) {
+    // A message made after a failed allocation was absorbed may tell of its consequence.
+    if (watch.ranOut()) {
+      return outOfMemory(streams, path);
+    }
+    return fail(streams, path, "", error.what(), error.code());
   } catch (const std::exception& error) {
-    return fail(command, std::string("internal error: ") + error.what(), kExitInternal);
+    if (watch.ranOut()) {
+      return outOfMemory(streams, path);
+    }
+    return fail(streams, path, "internal error: ", error.what(), kExitInternal);
+  }
+}
+
+#ifdef _WIN32
+int runProcess(int argc, const wchar_t* const* argv) {
+#else
+int runProcess(int argc, const char* const* argv) {
+#endif
+  endOnOutOfMemoryInTerminate();
+  useBinaryStandardStreams();
+  DescriptorOutput output_buffer(kStandardOutputDescriptor, "standard output");
+  DescriptorOutput error_buffer(kStandardErrorDescriptor, "standard error");
+  std::ostream output(&output_buffer);
+  // A failed write throws its IoError, with the reason, out of whatever writes.
+  output.exceptions(std::ios::badbit);
+  std::ostream error(&error_buffer);
+  try {
+    const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    DescriptorSource input = DescriptorSource::standardInput();
+    const ToolStreams streams{input, output, isTerminal(kStandardOutputDescriptor), error};
+    return runCommandLine(arguments, streams);
+  } catch (const std::bad_alloc&) {
+    error << "markora: out of memory\n";
+    error.flush();
+    return kExitInternal;
+  } catch (const ToolError& failure) {
+    error << "markora: " << failure.what() << '\n';
+    error.flush();
+    return failure.code();
   }
 }
 

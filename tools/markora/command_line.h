@@ -3,10 +3,33 @@
 #ifndef MARKORA_TOOL_COMMAND_LINE_H
 #define MARKORA_TOOL_COMMAND_LINE_H
 
+#include "decoder.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
 namespace markora_tool {
 
-// Runs the command that argv names on the standard streams; returns the exit code.
-int runCommandLine(int argc, const char* const* argv);
+// What a command reads and writes besides the files it names.
+struct ToolStreams {
+  ByteSource& input;  // standard input
+  std::ostream& output;
+  bool output_is_terminal;
+  std::ostream& error;
+};
+
+// Runs the command that arguments (UTF-8, the program's name first) name; returns the exit
+// code. Every failure, exhausted memory included, is told on streams.error with its code.
+int runCommandLine(const std::vector<std::string>& arguments, const ToolStreams& streams);
+
+// The process: main's arguments, the standard streams, exhausted memory anywhere told as
+// "out of memory" with exit code 4.
+#ifdef _WIN32
+int runProcess(int argc, const wchar_t* const* argv);
+#else
+int runProcess(int argc, const char* const* argv);
+#endif
 
 }  // namespace markora_tool
 

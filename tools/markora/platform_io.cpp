@@ -2,16 +2,24 @@
 
 #include "text_display.h"
 #include "tool_errors.h"
+#include "unicode_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string_view>
+#include <new>
 #include <utility>
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,23 +30,124 @@ namespace {
 
 #ifdef _WIN32
 constexpr int kStandardInput = 0;
-int openForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY); }
+std::wstring wideName(const std::string& path) {
+  const std::u16string wide = utf16FromUtf8(path);
+  return std::wstring(wide.begin(), wide.end());
+}
+int openForReading(const std::string& path) {
+  return ::_wopen(wideName(path).c_str(), _O_RDONLY | _O_BINARY);
+}
+int createForWriting(const std::string& path) {
+  return ::_wopen(wideName(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+                  _S_IREAD | _S_IWRITE);
+}
 int closeDescriptor(int descriptor) { return ::_close(descriptor); }
+// _read and _write take an unsigned int count and return an int.
+unsigned int chunkOf(std::size_t size) {
+  return static_cast<unsigned int>(size < INT_MAX ? size : INT_MAX);
+}
 long readDescriptor(int descriptor, unsigned char* buffer, std::size_t size) {
-  // _read takes an unsigned int count and returns an int.
-  const auto count = static_cast<unsigned int>(size < INT_MAX ? size : INT_MAX);
-  return ::_read(descriptor, buffer, count);
+  return ::_read(descriptor, buffer, chunkOf(size));
+}
+long writeDescriptor(int descriptor, const void* data, std::size_t size) {
+  return ::_write(descriptor, data, chunkOf(size));
 }
 #else
 constexpr int kStandardInput = STDIN_FILENO;
-int openForReading(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC); }
+int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int createForWriting(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
 int closeDescriptor(int descriptor) { return ::close(descriptor); }
 long readDescriptor(int descriptor, unsigned char* buffer, std::size_t size) {
   return static_cast<long>(::read(descriptor, buffer, size));
 }
+long writeDescriptor(int descriptor, const void* data, std::size_t size) {
+  return static_cast<long>(::write(descriptor, data, size));
+}
 #endif
 
 std::string quotedPath(const std::string& path) { return "'" + escapeControls(path) + "'"; }
+
+// A failure for lack of memory is the tool's exit 4, whatever call met it.
+[[noreturn]] void failWith(const std::string& what, int error) {
+  if (error == ENOMEM) {
+    throw std::bad_alloc();
+  }
+  throw IoError(what + ": " + std::strerror(error));
+}
+
+// All of the bytes, or the errno of the write that failed.
+int writeAll(int descriptor, const unsigned char* data, std::size_t size) {
+  while (size != 0) {
+    const long written = writeDescriptor(descriptor, data, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    if (written == 0) {
+      return EIO;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+#ifdef _WIN32
+// The UTF-8 text at data written to a console as UTF-16, a byte outside well-formed UTF-8 as
+// U+FFFD; a sequence that the end of the bytes cuts short is left, and kept tells how many
+// bytes that is. 0, or the errno of a failed write.
+int writeConsole(HANDLE console, const unsigned char* data, std::size_t size, std::size_t& kept) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  wchar_t wide[1024];
+  DWORD used = 0;
+  const auto flush = [&] {
+    const wchar_t* next = wide;
+    while (used != 0) {
+      DWORD written = 0;
+      if (::WriteConsoleW(console, next, used, &written, nullptr) == 0 || written == 0) {
+        return EIO;
+      }
+      next += written;
+      used -= written;
+    }
+    return 0;
+  };
+  std::size_t at = 0;
+  while (at < size) {
+    const unsigned char lead = data[at];
+    const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 1;
+    if (length > size - at && std::all_of(data + at + 1, data + size, [](unsigned char byte) {
+          return (byte & 0xc0) == 0x80;
+        })) {
+      break;
+    }
+    char32_t code_point = 0;
+    std::size_t taken = utf8SequenceAt(text, at, code_point);
+    if (taken == 0) {
+      code_point = 0xfffd;
+      taken = 1;
+    }
+    if (used + 2 > std::size(wide)) {
+      if (const int error = flush()) {
+        return error;
+      }
+    }
+    if (code_point >= 0x10000) {
+      wide[used++] = static_cast<wchar_t>(0xd800 + ((code_point - 0x10000) >> 10));
+      wide[used++] = static_cast<wchar_t>(0xdc00 + ((code_point - 0x10000) & 0x3ff));
+    } else {
+      wide[used++] = static_cast<wchar_t>(code_point);
+    }
+    at += taken;
+  }
+  kept = size - at;
+  return flush();
+}
+#endif
 
 }  // namespace
 
@@ -49,13 +158,17 @@ void useBinaryStandardStreams() {
 #endif
 }
 
-bool standardOutputIsTerminal() {
+bool isTerminal(int descriptor) {
 #ifdef _WIN32
-  return ::_isatty(::_fileno(stdout)) != 0;
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 #else
-  return ::isatty(STDOUT_FILENO) != 0;
+  return ::isatty(descriptor) != 0;
 #endif
 }
+
+// ---- DescriptorSource ----
 
 DescriptorSource::DescriptorSource(int descriptor, std::string name, bool owned)
     : descriptor_(descriptor), name_(std::move(name)), owned_(owned) {}
@@ -76,9 +189,9 @@ DescriptorSource DescriptorSource::standardInput() {
 }
 
 DescriptorSource DescriptorSource::open(const std::string& path) {
-  const int descriptor = openForReading(path.c_str());
+  const int descriptor = openForReading(path);
   if (descriptor < 0) {
-    throw IoError("cannot open " + quotedPath(path) + ": " + std::strerror(errno));
+    failWith("cannot open " + quotedPath(path), errno);
   }
   return DescriptorSource(descriptor, quotedPath(path), true);
 }
@@ -90,23 +203,162 @@ std::size_t DescriptorSource::readSome(unsigned char* buffer, std::size_t size) 
       return static_cast<std::size_t>(got);
     }
     if (errno != EINTR) {
-      throw IoError("cannot read " + name_ + ": " + std::strerror(errno));
+      failWith("cannot read " + name_, errno);
     }
   }
 }
 
-void writeFile(const std::string& path, const unsigned char* data, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    throw IoError("cannot create " + quotedPath(path) + ": " + std::strerror(errno));
+// ---- DescriptorOutput ----
+
+DescriptorOutput::DescriptorOutput(int descriptor, const char* name)
+    : descriptor_(descriptor), name_(name) {
+  setp(buffer_, buffer_ + sizeof buffer_);
+#ifdef _WIN32
+  if (markora_tool::isTerminal(descriptor)) {
+    console_ = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
   }
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  const int saved_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    throw IoError("cannot write " + quotedPath(path) + ": " +
-                  std::strerror(written ? errno : saved_errno));
+#endif
+}
+
+DescriptorOutput::~DescriptorOutput() {
+  // What is left after a failed write goes nowhere; the failure has been told.
+  const auto* data = reinterpret_cast<const unsigned char*>(pbase());
+  const auto size = static_cast<std::size_t>(pptr() - pbase());
+#ifdef _WIN32
+  if (console_ != nullptr) {
+    std::size_t kept = 0;
+    writeConsole(console_, data, size, kept);
+    return;
+  }
+#endif
+  writeAll(descriptor_, data, size);
+}
+
+void DescriptorOutput::drain() {
+  const auto size = static_cast<std::size_t>(pptr() - pbase());
+  const auto* data = reinterpret_cast<const unsigned char*>(buffer_);
+  setp(buffer_, buffer_ + sizeof buffer_);
+  int error = 0;
+#ifdef _WIN32
+  if (console_ != nullptr) {
+    // A character cut by the end of the buffer waits for the rest of its bytes.
+    std::size_t kept = 0;
+    error = writeConsole(console_, data, size, kept);
+    std::memmove(buffer_, buffer_ + (size - kept), kept);
+    pbump(static_cast<int>(kept));
+  } else {
+    error = writeAll(descriptor_, data, size);
+  }
+#else
+  error = writeAll(descriptor_, data, size);
+#endif
+  if (error != 0) {
+    failWith(std::string("cannot write ") + name_, error);
   }
 }
+
+DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
+  drain();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+int DescriptorOutput::sync() {
+  drain();
+  return 0;
+}
+
+// ---- OutputFile ----
+
+OutputFile::OutputFile(int descriptor, std::string path)
+    : descriptor_(descriptor), path_(std::move(path)), name_(quotedPath(path_)) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : descriptor_(other.descriptor_), path_(std::move(other.path_)), name_(std::move(other.name_)) {
+  other.descriptor_ = -1;
+}
+
+OutputFile::~OutputFile() {
+  if (descriptor_ >= 0) {
+    closeDescriptor(descriptor_);
+  }
+}
+
+OutputFile OutputFile::create(const std::string& path) {
+  const int descriptor = createForWriting(path);
+  if (descriptor < 0) {
+    failWith("cannot create " + quotedPath(path), errno);
+  }
+  return OutputFile(descriptor, path);
+}
+
+bool OutputFile::isTerminal() const {
+  if (markora_tool::isTerminal(descriptor_)) {
+    return true;
+  }
+#ifdef _WIN32
+  // GetConsoleMode wants read access, which a console opened for writing alone (CONOUT$)
+  // lacks: a character device is asked again through a handle that has it.
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor_));
+  if (::GetFileType(handle) != FILE_TYPE_CHAR) {
+    return false;
+  }
+  const HANDLE probe = ::CreateFileW(wideName(path_).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     0, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  DWORD mode = 0;
+  const bool console = ::GetConsoleMode(probe, &mode) != 0;
+  ::CloseHandle(probe);
+  return console;
+#else
+  return false;
+#endif
+}
+
+void OutputFile::write(const unsigned char* data, std::size_t size) {
+  const int error = writeAll(descriptor_, data, size);
+  if (error != 0) {
+    failWith("cannot write " + name_, error);
+  }
+}
+
+void OutputFile::close() {
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  if (closeDescriptor(descriptor) != 0) {
+    failWith("cannot write " + name_, errno);
+  }
+}
+
+// ---- The command line ----
+
+#ifdef _WIN32
+std::vector<std::string> commandLineArguments(int argc, const wchar_t* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const std::u16string wide(argv[i], argv[i] + std::wcslen(argv[i]));
+    char16_t unpaired = 0;
+    std::optional<std::string> argument = utf8FromUtf16(wide, &unpaired);
+    if (!argument) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%04X", static_cast<unsigned int>(unpaired));
+      throw UsageError("argument " + std::to_string(i) + " holds a surrogate without its pair (U+" +
+                       code + "), which is no text: nothing can carry it in UTF-8");
+    }
+    arguments.push_back(std::move(*argument));
+  }
+  return arguments;
+}
+#else
+std::vector<std::string> commandLineArguments(int argc, const char* const* argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+#endif
 
 }  // namespace markora_tool

@@ -1,0 +1,386 @@
+// The whole command line in-process: exhausted memory at every allocation of
+// every command, the parse and the help included, ends with "out of memory" and
+// exit code 4 and never with a cut output that looks whole; and the command
+// line's text arrives as UTF-8.
+
+#include "command_line.h"
+#include "out_of_memory.h"
+#include "platform_io.h"
+#include "tool_errors.h"
+#include "unicode_text.h"
+
+#include <markora_catalog/wire.h>
+
+#include "support/allocation_counter.h"
+#include "support/allocation_sweep.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <initializer_list>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace mk = velt::iface::markora;
+using markora_catalog::Bytes;
+
+class BytesSource : public markora_tool::ByteSource {
+ public:
+  explicit BytesSource(Bytes bytes) : bytes_(std::move(bytes)) {}
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, bytes_.size() - next_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, buffer);
+    next_ += count;
+    return count;
+  }
+
+ private:
+  Bytes bytes_;
+  std::size_t next_ = 0;
+};
+
+struct Run {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Keeps what is written in room made beforehand, as the process's standard
+// streams allocate nothing: the only allocations a sweep fails are the tool's
+// own.
+class PreparedOutput : public std::streambuf {
+ public:
+  PreparedOutput() : room_(1 << 20) { setp(room_.data(), room_.data() + room_.size()); }
+  std::string str() const { return std::string(pbase(), pptr()); }
+
+ private:
+  std::vector<char> room_;
+};
+
+// One command run as the process would, standard input holding input.
+struct Session {
+  explicit Session(Bytes input) : source(std::move(input)) {}
+  BytesSource source;
+  PreparedOutput out_buffer;
+  PreparedOutput err_buffer;
+  std::ostream out{&out_buffer};
+  std::ostream err{&err_buffer};
+  int code = -1;
+
+  void run(const std::vector<std::string>& arguments) {
+    const markora_tool::ToolStreams streams{source, out, false, err};
+    code = markora_tool::runCommandLine(arguments, streams);
+  }
+};
+
+template <typename... Values>
+Bytes wireOf(const Values&... values) {
+  Bytes bytes;
+  for (const Bytes& one : {markora_catalog::wireForm(values)...}) {
+    bytes.insert(bytes.end(), one.begin(), one.end());
+  }
+  return bytes;
+}
+
+std::string temporaryPath(const char* name) { return testing::TempDir() + name; }
+
+struct CommandCase {
+  std::string command;                 // the words a message starts with
+  std::vector<std::string> arguments;  // after the program's name
+  Bytes input;
+  int code;  // when no allocation fails
+};
+
+void PrintTo(const CommandCase& command, std::ostream* out) {
+  *out << "markora";
+  for (const std::string& argument : command.arguments) {
+    *out << ' ' << argument;
+  }
+}
+
+std::vector<CommandCase> everyCommand() {
+  const mk::TextParams hello("Hello", mk::Box(0, 0, 100, 20), mk::VERTICALALIGNMENT_MIDDLE,
+                             mk::HORIZONTALALIGNMENT_CENTER, "Arial", 12);
+  const mk::PageNumberSettings settings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", "", "Arial",
+                                        std::nullopt);
+  Bytes cut = wireOf(hello, hello);
+  cut.resize(cut.size() - 10);
+  return {
+      {"markora", {}, {}, markora_tool::kExitUsage},
+      {"markora", {"--help"}, {}, 0},
+      {"markora", {"--version"}, {}, 0},
+      {"markora encode", {"encode", "--help"}, {}, 0},
+      {"markora encode TextParams", {"encode", "TextParams", "--help"}, {}, 0},
+      {"markora encode PageNumberLocation", {"encode", "PageNumberLocation", "--help"}, {}, 0},
+      {"markora decode", {"decode", "--help"}, {}, 0},
+      {"markora names", {"names", "--help"}, {}, 0},
+      {"markora encode Box", {"encode", "Box", "--min-x", "1", "--max-y=-2.5"}, {}, 0},
+      {"markora encode TextParams",
+       {"encode", "TextParams", "--text", "Hello", "--text-box", "0,0,100,20",
+        "--vertical-alignment", "VERTICALALIGNMENT_MIDDLE", "--horizontal-alignment", "1",
+        "--font=Arial", "--font-size", "12"},
+       {},
+       0},
+      {"markora encode PageNumberSettings",
+       {"encode", "PageNumberSettings", "--starting-number", "3", "--location",
+        "PAGENUMBERLOCATION_TOP_RIGHT", "--prefix=", "--suffix", " of 9", "--font-size", "12"},
+       {},
+       0},
+      {"markora encode PageNumberLocation", {"encode", "--", "PageNumberLocation", "-7"}, {}, 0},
+      {"markora encode BitmapColorType",
+       {"encode", "BitmapColorType", "BITMAPCOLORTYPE_CMYK", "--output",
+        temporaryPath("markora-sweep.bin")},
+       {},
+       0},
+      {"markora decode", {"decode", "TextParams"}, wireOf(hello, hello), 0},
+      {"markora decode",
+       {"decode", "PageNumberSettings", "--hex", "--count", "1"},
+       wireOf(settings, settings),
+       0},
+      {"markora decode", {"decode", "PageNumberSettings", "-", "--annotate"}, wireOf(settings), 0},
+      {"markora decode",
+       {"decode", "TextParams", "--annotate"},
+       cut,
+       markora_tool::kExitDamagedInput},
+      {"markora decode",
+       {"decode", "VerticalAlignment"},
+       {0x02, 0x00},
+       markora_tool::kExitDamagedInput},
+      {"markora names", {"names"}, {}, 0},
+      {"markora names", {"names", "PageNumberLocation"}, {}, 0},
+      {"markora", {"frob"}, {}, markora_tool::kExitUsage},
+      {"markora encode", {"encode", "Bx"}, {}, markora_tool::kExitUsage},
+      {"markora encode Box", {"encode", "Box", "--nope"}, {}, markora_tool::kExitUsage},
+      {"markora encode Box", {"encode", "Box", "--", "5"}, {}, markora_tool::kExitUsage},
+      {"markora encode TextParams",
+       {"encode", "TextParams", "--font-size", "12pt"},
+       {},
+       markora_tool::kExitUsage},
+      {"markora encode PageNumberSettings",
+       {"encode", "PageNumberSettings", "--location", "NOPE"},
+       {},
+       markora_tool::kExitUsage},
+      {"markora decode", {"decode", "Box", "--hex", "--annotate"}, {}, markora_tool::kExitUsage},
+      {"markora decode",
+       {"decode", "Box", temporaryPath("markora-no-such-file")},
+       {},
+       markora_tool::kExitIo},
+  };
+}
+
+class EveryCommand : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(EveryCommand, EndsWithOutOfMemoryAtEveryAllocationThatFails) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const CommandCase& command = GetParam();
+  std::vector<std::string> arguments = {"markora"};
+  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+
+  Session whole(command.input);
+  whole.run(arguments);
+  ASSERT_EQ(whole.code, command.code) << whole.err_buffer.str();
+  std::string name;
+  for (const std::string& word : arguments) {
+    name += (name.empty() ? "" : " ") + word;
+  }
+  const std::string& words = command.command;
+
+  const long points = markora_test::sweepAllocationFailuresOn(
+      name, markora_test::Absorption::kIntoReport,
+      [&] { return std::make_unique<Session>(command.input); },
+      [&](std::unique_ptr<Session>& session) { session->run(arguments); },
+      [&](const std::unique_ptr<Session>& session, markora_test::FailureOutcome) {
+        EXPECT_EQ(session->code, markora_tool::kExitInternal) << session->err_buffer.str();
+        // Told by the words of the command the tool had got to.
+        const std::string err = session->err_buffer.str();
+        const std::string told = ": out of memory\n";
+        EXPECT_TRUE(err.size() > told.size() &&
+                    err.compare(err.size() - told.size(), told.size(), told) == 0 &&
+                    err.find('\n') == err.size() - 1 &&
+                    words.compare(0, err.size() - told.size(), err, 0, err.size() - told.size()) ==
+                        0)
+            << err;
+        // What was printed before is what the whole run prints first.
+        const std::string out = session->out_buffer.str();
+        EXPECT_EQ(out, whole.out_buffer.str().substr(0, out.size()));
+      });
+  static_cast<void>(points);
+  std::remove(temporaryPath("markora-sweep.bin").c_str());
+}
+
+// Memory exhausted for good from each allocation on: telling of it must need none.
+TEST_P(EveryCommand, TellsOfMemoryExhaustedForGoodWithoutAllocating) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const CommandCase& command = GetParam();
+  std::vector<std::string> arguments = {"markora"};
+  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+  Session whole(command.input);
+  whole.run(arguments);
+  const std::string told = ": out of memory\n";
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE(testing::Message() << "allocations fail from the " << nth << "th on");
+    Session session(command.input);
+    bool happened = false;
+    {
+      const markora_test::ExhaustedMemory exhausted(nth);
+      session.run(arguments);
+      happened = exhausted.happened();
+    }
+    if (!happened) {
+      break;
+    }
+    const std::string err = session.err_buffer.str();
+    EXPECT_EQ(session.code, markora_tool::kExitInternal) << err;
+    EXPECT_TRUE(err.size() > told.size() &&
+                err.compare(err.size() - told.size(), told.size(), told) == 0 &&
+                command.command.compare(0, err.size() - told.size(), err, 0,
+                                        err.size() - told.size()) == 0)
+        << err;
+    const std::string out = session.out_buffer.str();
+    EXPECT_EQ(out, whole.out_buffer.str().substr(0, out.size()));
+  }
+  std::remove(temporaryPath("markora-sweep.bin").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, EveryCommand, testing::ValuesIn(everyCommand()));
+
+#ifndef _WIN32
+// Standard output and error into the file at path while it lives, whatever ends its scope.
+class StandardStreamsToFile {
+ public:
+  explicit StandardStreamsToFile(const std::string& path) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    saved_out_ = ::dup(1);
+    saved_err_ = ::dup(2);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 1);
+    ::dup2(file, 2);
+    ::close(file);
+  }
+  ~StandardStreamsToFile() {
+    ::dup2(saved_out_, 1);
+    ::dup2(saved_err_, 2);
+    ::close(saved_out_);
+    ::close(saved_err_);
+  }
+  StandardStreamsToFile(const StandardStreamsToFile&) = delete;
+  StandardStreamsToFile& operator=(const StandardStreamsToFile&) = delete;
+
+ private:
+  int saved_out_;
+  int saved_err_;
+};
+
+// The process from its start: the arguments and the standard streams are made before any
+// command runs. Standard output and error go to a file while it runs.
+TEST(CommandLine, TheProcessEndsWithOutOfMemoryAtEveryAllocationFromItsStart) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const std::string path = temporaryPath("markora-process.out");
+  for (const std::vector<const char*>& arguments :
+       {std::vector<const char*>{"markora", "names", "VerticalAlignment"},
+        std::vector<const char*>{"markora", "--help"}}) {
+    for (long nth = 1;; ++nth) {
+      int code = -1;
+      bool happened = false;
+      {
+        const StandardStreamsToFile redirected(path);
+        const markora_test::ExhaustedMemory exhausted(nth);
+        code = markora_tool::runProcess(static_cast<int>(arguments.size()), arguments.data());
+        happened = exhausted.happened();
+      }
+      if (!happened) {
+        EXPECT_EQ(code, 0);
+        break;
+      }
+      EXPECT_EQ(code, markora_tool::kExitInternal) << arguments[1] << ", from allocation " << nth;
+      std::ifstream written(path, std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(written)),
+                             std::istreambuf_iterator<char>());
+      const std::string told = ": out of memory\n";
+      EXPECT_TRUE(text.size() >= told.size() &&
+                  text.compare(text.size() - told.size(), told.size(), told) == 0)
+          << text;
+    }
+  }
+  std::remove(path.c_str());
+}
+#endif
+
+// Where nothing but ending is left: a std::bad_alloc that reaches a noexcept function.
+#ifndef _WIN32
+TEST(CommandLineDeathTest, EndsABadAllocInANoexceptFunctionWithOutOfMemory) {
+  const std::function<void()> failing_allocation = [] { throw std::bad_alloc(); };
+  const auto allocating = [&]() noexcept { failing_allocation(); };
+  EXPECT_EXIT(
+      {
+        markora_tool::endOnOutOfMemoryInTerminate();
+        allocating();
+      },
+      testing::ExitedWithCode(markora_tool::kExitInternal), "^markora: out of memory\n$");
+}
+#endif
+
+// ---- UTF-16 and UTF-8 ----
+
+TEST(CommandLine, TakesUtf16WholeAndRefusesASurrogateWithoutItsPair) {
+  char16_t unpaired = 0;
+  EXPECT_EQ(markora_tool::utf8FromUtf16(u"x\u03a9\u4e2d\U0001f600", &unpaired),
+            "x\xce\xa9\xe4\xb8\xad\xf0\x9f\x98\x80");
+  const struct {
+    std::u16string text;
+    char16_t unpaired;
+  } refused[] = {
+      {u"a\xd800", 0xd800},
+      {u"\xdc00z", 0xdc00},
+      {u"\xd83d\xd83d\xde00", 0xd83d},
+      {u"\xde00\xd83d", 0xde00},
+  };
+  for (const auto& text : refused) {
+    unpaired = 0;
+    EXPECT_EQ(markora_tool::utf8FromUtf16(text.text, &unpaired), std::nullopt);
+    EXPECT_EQ(unpaired, text.unpaired);
+  }
+  EXPECT_EQ(markora_tool::utf16FromUtf8("x\xce\xa9\xf0\x9f\x98\x80\xff"),
+            u"x\u03a9\U0001f600\ufffd");
+}
+
+#ifdef _WIN32
+TEST(CommandLine, TakesWindowsArgumentsAsUtf8) {
+  const wchar_t* const typed[] = {L"markora.exe", L"--text", L"\u03a9\u4e2dx"};
+  EXPECT_EQ(markora_tool::commandLineArguments(3, typed),
+            (std::vector<std::string>{"markora.exe", "--text", "\xce\xa9\xe4\xb8\xadx"}));
+
+  const wchar_t lone[] = {L'a', static_cast<wchar_t>(0xd800), L'\0'};
+  const wchar_t* const with_lone[] = {L"markora.exe", L"--text", lone};
+  try {
+    markora_tool::commandLineArguments(3, with_lone);
+    ADD_FAILURE() << "took an argument with a lone surrogate";
+  } catch (const markora_tool::UsageError& error) {
+    EXPECT_STREQ(error.what(),
+                 "argument 2 holds a surrogate without its pair "
+                 "(U+D800), which is no text: "
+                 "nothing can carry it in UTF-8");
+  }
+  EXPECT_EQ(markora_tool::runProcess(3, with_lone), markora_tool::kExitUsage);
+}
+#endif
+
+}  // namespace
