@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "decoder.h"
+#include "json_encode.h"
 #include "out_of_memory.h"
 #include "platform_io.h"
 #include "text_display.h"
@@ -209,35 +210,52 @@ std::string dashAdvice() {
   }
 }
 
-void writeToStandardOutput(const Bytes& bytes, bool force, const ToolStreams& streams) {
-  if (!force && streams.output_is_terminal) {
-    throw UsageError(
-        "standard output is a terminal, and the wire bytes are binary: pipe them into "
-        "another program (markora decode TYPE), give --output FILE, or add --force");
+// Where encode's bytes go, standard output or the --output file, made and checked for a
+// terminal before the first value is written.
+class EncodedOutput {
+ public:
+  EncodedOutput(const CLI::Option& output_option, const std::string& output, bool force,
+                const ToolStreams& streams)
+      : streams_(streams) {
+    if (output_option.count() == 0 || output == "-") {
+      if (!force && streams.output_is_terminal) {
+        throw UsageError(
+            "standard output is a terminal, and the wire bytes are binary: pipe them into "
+            "another program (markora decode TYPE), give --output FILE, or add --force");
+      }
+      return;
+    }
+    if (output.empty()) {
+      throw UsageError("--output: an empty FILE names no file; give a file name, or - for "
+                       "standard output");
+    }
+    file_.emplace(OutputFile::create(output));
+    if (!force && file_->isTerminal()) {
+      throw UsageError("'" + escapeControls(output) +
+                       "' is a terminal, and the wire bytes are binary: give --output a file, "
+                       "pipe them into another program (markora decode TYPE), or add --force");
+    }
   }
-  streams.output.write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-}
 
-void writeEncoded(const Bytes& bytes, const CLI::Option& output_option, const std::string& output,
-                  bool force, const ToolStreams& streams) {
-  if (output_option.count() == 0 || output == "-") {
-    writeToStandardOutput(bytes, force, streams);
-    return;
+  void write(const Bytes& bytes) {
+    if (file_) {
+      file_->write(bytes.data(), bytes.size());
+    } else {
+      streams_.output.write(reinterpret_cast<const char*>(bytes.data()),
+                            static_cast<std::streamsize>(bytes.size()));
+    }
   }
-  if (output.empty()) {
-    throw UsageError("--output: an empty FILE names no file; give a file name, or - for "
-                     "standard output");
+
+  void close() {
+    if (file_) {
+      file_->close();
+    }
   }
-  OutputFile file = OutputFile::create(output);
-  if (!force && file.isTerminal()) {
-    throw UsageError("'" + escapeControls(output) +
-                     "' is a terminal, and the wire bytes are binary: give --output a file, "
-                     "pipe them into another program (markora decode TYPE), or add --force");
-  }
-  file.write(bytes.data(), bytes.size());
-  file.close();
-}
+
+ private:
+  const ToolStreams& streams_;
+  std::optional<OutputFile> file_;
+};
 
 template <typename T>
 void encodeType(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
@@ -249,20 +267,25 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   app.footer(dashAdvice<T>());
   std::string output;
   bool force = false;
+  bool json = false;
   std::vector<std::string> value_options = {"--output"};
   const CLI::Option* output_option =
       app.add_option("--output", output, "write the bytes to FILE, made anew (-: standard output)")
           ->type_name("FILE");
   app.add_flag("--force", force, "write the bytes also where they go to a terminal");
+  app.add_flag("--json", json,
+               "read the values from JSON Lines, one object a line as decode --json writes "
+               "them, from the FILE after --json (default, and -: standard input)");
 
   std::string value;                          // an enumeration's VALUE
   std::map<std::string, std::string> fields;  // a record's field texts, by label
   std::vector<std::pair<std::string, const CLI::Option*>> field_options;
+  const CLI::Option* value_option = nullptr;
   if constexpr (catalog::is_enumeration<T>) {
-    app.add_option("VALUE", value,
-                   "a " + type + " name (markora names " + type + ") or any 32-bit number")
-        ->required()
-        ->type_name("NAME|NUMBER");
+    value_option = app.add_option("VALUE", value,
+                                  "a " + type + " name (markora names " + type +
+                                      ") or any 32-bit number")
+                       ->type_name("NAME|NUMBER");
   } else {
     for (const FieldOption& field : fieldOptionsOf<T>()) {
       const std::string option_name = optionName(field.label);
@@ -277,19 +300,58 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   if (!parseFlat(app, arguments, operands_only, value_options, streams, watch)) {
     return;
   }
-  if (const std::optional<Extra> extra = firstExtra(app)) {
-    if (extra->after_dashes && catalog::is_record<T>) {
-      throw UsageError("'" + escapeControls(extra->word) +
-                       "' comes after --, which ends the options, and a " + type +
-                       " takes nothing but options: markora encode " + type +
-                       " [--FIELD VALUE ...]");
+  // With --json, the one word that is no option names the JSON file.
+  std::optional<std::string> json_file;
+  if (json && value_option != nullptr && value_option->count() != 0) {
+    json_file = unmarked(value);
+  }
+  if (std::optional<Extra> extra = firstExtra(app)) {
+    if (json && !json_file && extra->all.size() <= 1 &&
+        (extra->after_dashes || !isOption(extra->word))) {
+      json_file = extra->word;
+      extra.reset();
+      const std::vector<std::string> remaining = app.remaining();
+      if (std::count_if(remaining.begin(), remaining.end(),
+                        [](const std::string& word) { return word != "--"; }) > 1) {
+        throw UsageError("--json reads one FILE, and more words follow it" + helpHint(name));
+      }
     }
-    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(name));
+    if (extra) {
+      if (extra->after_dashes && catalog::is_record<T>) {
+        throw UsageError("'" + escapeControls(extra->word) +
+                         "' comes after --, which ends the options, and a " + type +
+                         " takes nothing but options: markora encode " + type +
+                         " [--FIELD VALUE ...]");
+      }
+      throw UsageError(escapeControls(notExpected(*extra)) + helpHint(name));
+    }
   }
   output = unmarked(std::move(output));
 
+  if (json) {
+    for (const auto& [label, option] : field_options) {
+      if (option->count() != 0) {
+        throw UsageError("--json takes every value from its lines, not from " +
+                         optionName(label) + helpHint(name));
+      }
+    }
+    EncodedOutput out(*output_option, output, force, streams);
+    const auto write = [&](const Bytes& bytes) { out.write(bytes); };
+    if (!json_file || *json_file == "-") {
+      encodeJsonLines(type, streams.input, write);
+    } else {
+      DescriptorSource input = DescriptorSource::open(*json_file);
+      encodeJsonLines(type, input, write);
+    }
+    out.close();
+    return;
+  }
+
   Bytes bytes;
   if constexpr (catalog::is_enumeration<T>) {
+    if (value_option->count() == 0) {
+      throw UsageError("VALUE is required" + helpHint(name));
+    }
     bytes = catalog::wireForm(parseEnumeration<T>("VALUE", unmarked(value)));
   } else {
     std::map<std::string, std::string> given;
@@ -300,7 +362,9 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
     }
     bytes = catalog::wireForm(valueFromFields<T>(given));
   }
-  writeEncoded(bytes, *output_option, output, force, streams);
+  EncodedOutput out(*output_option, output, force, streams);
+  out.write(bytes);
+  out.close();
 }
 
 void printEncodeHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
