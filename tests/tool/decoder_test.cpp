@@ -153,13 +153,83 @@ TEST(Decoder, KeepsTheValuesBeforeTheInputEndsInsideOne) {
 }
 
 TEST(Decoder, TellsWhatALengthPrefixBeyondTheInputSays) {
-  // The prefix says 4 GiB less one; three bytes follow it.
+  // The prefix says 4 GiB less one, which the limit lets through; three bytes follow it.
   const Bytes bytes{0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'};
-  const Decoded decoded = decode("TextParams", bytes, DecodeView::hex, 2);
+  PiecewiseSource input(bytes, 2);
+  DecodeRequest request;
+  request.view = DecodeView::hex;
+  request.max_length = 0xFFFFFFFF;
+  const Decoded decoded = decode("TextParams", input, request);
   EXPECT_EQ(decoded.out, "");
   EXPECT_EQ(decoded.damage,
             "input ends after 7 of at least 4294967347 bytes of TextParams #1 (offset 0): the "
             "length prefix of field text at offset 0 says 4294967295 bytes, 3 are left after it");
+  // Beyond the limit, the prefix is corrupt, also where the input ends after it.
+  PiecewiseSource again(bytes, 2);
+  request.max_length = 0xFFFFFFFE;
+  EXPECT_EQ(decode("TextParams", again, request).damage,
+            "corrupt length prefix in TextParams #1 (offset 0): field text at offset 0 says "
+            "4294967295 bytes, beyond --max-length 4294967294");
+}
+
+// The limit holds for a whole value too: a string longer than it is corrupt, whatever the
+// input holds after it; one as long as the limit is fine.
+TEST(Decoder, TellsAStringBeyondTheLimitInAWholeValue) {
+  Bytes bytes = wireForm(mk::PageNumberSettings(1, mk::PAGENUMBERLOCATION_TOP_LEFT, "four", "",
+                                                std::string("fives"), std::nullopt));
+  for (const DecodeView view : {DecodeView::text, DecodeView::annotate}) {
+    PiecewiseSource input(bytes, bytes.size());
+    DecodeRequest request;
+    request.view = view;
+    request.max_length = 4;
+    const Decoded decoded = decode("PageNumberSettings", input, request);
+    EXPECT_EQ(decoded.damage,
+              "corrupt length prefix in PageNumberSettings #1 (offset 0): field font at offset "
+              "21 says 5 bytes, beyond --max-length 4");
+    if (view == DecodeView::text) {
+      EXPECT_EQ(decoded.out, "");
+    }
+  }
+  PiecewiseSource input(bytes, bytes.size());
+  DecodeRequest request;
+  request.max_length = 5;
+  EXPECT_FALSE(decode("PageNumberSettings", input, request).damage);
+}
+
+// A field's hex shows its first bytes and how many more there are.
+TEST(Decoder, ShowsAtMostTheFirstBytesOfALongField) {
+  const Bytes bytes = wireForm(mk::TextParams(std::string(100, 'a'), mk::Box(),
+                                              mk::VERTICALALIGNMENT_TOP, mk::HORIZONTALALIGNMENT_LEFT,
+                                              "", 0));
+  const std::string out = decode("TextParams", bytes, DecodeView::annotate).out;
+  EXPECT_NE(out.find("  0       text                  64 00 00 00 61 61 61 61 61 61 61 61 61 61 61 "
+                     "61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 and 72 more bytes  \"aaaa"),
+            std::string::npos)
+      << out;
+}
+
+// A length prefix beyond --max-length is damage, told at once: no waiting for the bytes it
+// says, which on a pipe may never come, and no holding them.
+TEST(Decoder, TellsACorruptLengthPrefixAtOnce) {
+  Bytes bytes(1000, 0x00);
+  bytes[0] = bytes[1] = bytes[2] = 0xFF;
+  bytes[3] = 0x7F;
+  for (const DecodeView view : {DecodeView::text, DecodeView::annotate}) {
+    PiecewiseSource input(bytes, 64, 1);
+    DecodeRequest request;
+    request.view = view;
+    const Decoded decoded = decode("TextParams", input, request);
+    EXPECT_EQ(decoded.damage,
+              "corrupt length prefix in TextParams #1 (offset 0): field text at offset 0 says "
+              "2147483647 bytes, beyond --max-length 67108864");
+    if (view == DecodeView::annotate) {
+      EXPECT_EQ(decoded.out,
+                "TextParams #1 at offset 0, incomplete:\n"
+                "  0       text  FF FF FF 7F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                "00 00 00 00 00 00 00 00 00 00 00 and 32 more bytes  corrupt: the length prefix "
+                "says 2147483647 bytes, beyond --max-length 67108864\n");
+    }
+  }
 }
 
 TEST(Decoder, PrintsNothingForAnEmptyInput) {

@@ -2,6 +2,7 @@
 
 #include "text_display.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace markora_tool::detail {
@@ -28,8 +29,7 @@ constexpr bool kLengthPrefixed = true;
 
 }  // namespace
 
-FieldReader::FieldReader(const unsigned char* data, std::size_t size)
-    : stream_(catalog::streamOf(Bytes(data, data + size))), size_(size) {}
+FieldReader::FieldReader(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
 
 int FieldReader::readInt(const std::string& name) {
   int value = 0;
@@ -80,26 +80,39 @@ void FieldReader::note(const std::string& name, std::size_t smallest, bool lengt
     at_least_ += smallest;
     return;
   }
-  const std::size_t offset = size_ - stream_->Remaining();
-  const unsigned char* first = stream_->Bytes().data();
+  const std::size_t offset = next_;
+  const std::size_t left = size_ - offset;
+  const unsigned char* first = data_ + offset;
+  const auto kept = [&](std::size_t size) {
+    return Bytes(first, first + std::min(size, kFieldBytesKept));
+  };
+  // The field's bytes: its fixed size, or its length prefix and what that says, as far as
+  // the bytes go. Bounds by subtraction: a prefix may say 4 GiB.
+  std::size_t window = std::min(left, smallest);
+  std::optional<std::uint64_t> length;
+  if (length_prefixed && left >= smallest) {
+    length = catalog::loadLittleEndian32(first);
+    window = *length > left - smallest ? left : smallest + static_cast<std::size_t>(*length);
+  }
+  stream_ = catalog::streamOf(Bytes(first, first + window));
   try {
     std::string shown = decode();
-    const std::size_t end = size_ - stream_->Remaining();
+    const std::size_t size = window - stream_->Remaining();
     annotation_.fields.push_back(
-        WireField{name, offset, Bytes(first + offset, first + end), std::move(shown)});
-    annotation_.consumed = end;
-    at_least_ = end;
+        WireField{name, offset, size, kept(size), length, std::move(shown)});
+    next_ = offset + size;
+    annotation_.consumed = next_;
+    at_least_ = next_;
   } catch (const tx::StreamError&) {
     // A failed read of the runtime consumes nothing: the field's bytes start at offset.
-    const std::size_t left = size_ - offset;
-    const Needs field_needs = length_prefixed ? stringNeeds(first + offset, left, smallest)
+    const Needs field_needs = length_prefixed ? stringNeeds(first, left, smallest)
                                               : Needs{smallest, std::nullopt};
-    annotation_.fields.push_back(
-        WireField{name, offset, Bytes(first + offset, first + size_), std::string()});
+    annotation_.fields.push_back(WireField{name, offset, left, kept(left), length, std::string()});
     annotation_.shortfall =
         Shortfall{name, offset, field_needs.bytes, left, field_needs.length_prefix, 0};
     at_least_ = offset + field_needs.bytes;
   }
+  stream_.reset();
 }
 
 }  // namespace markora_tool::detail

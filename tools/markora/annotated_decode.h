@@ -30,12 +30,17 @@ namespace mk = velt::iface::markora;
 namespace tx = velt::proglibs::tarnex;
 using catalog::Bytes;
 
+// The bytes of a field that its annotation keeps, for a line of hex: a string may be long.
+constexpr std::size_t kFieldBytesKept = 32;
+
 // One item of a wire form.
 struct WireField {
   std::string name;        // the text form's label; nested as text_box.min_x
   std::size_t offset = 0;  // of its first byte, from the first byte walked
-  Bytes bytes;             // all of its bytes, or those there are where the input ends
-  std::string value;       // decoded and escaped for a terminal; empty where the input ends
+  std::size_t size = 0;    // its bytes: all of them, or those there are where the input ends
+  Bytes bytes;             // the first of them, kFieldBytesKept at most
+  std::optional<std::uint64_t> length;  // what its length prefix says, when that is there whole
+  std::string value;  // decoded and escaped for a terminal; empty where the input ends
 };
 
 // A length prefix that is there whole and says more bytes than follow it.
@@ -70,8 +75,9 @@ struct AnnotatedValue {
 
 namespace detail {
 
-// Reads fields from a copy of the bytes, noting each one. Once the bytes have ended inside a
-// field, every later read only adds its field's smallest wire form to what the value needs
+// Reads fields from the bytes, each from a copy of its own bytes alone, so that the walk holds
+// no more than one field besides the input; notes each one. Once the bytes have ended inside
+// a field, every later read only adds its field's smallest wire form to what the value needs
 // and yields a default value, so the walk still runs through every field of the value.
 class FieldReader {
  public:
@@ -105,8 +111,10 @@ class FieldReader {
             const std::function<std::string()>& decode);
 
   catalog::WireContext context_;
-  std::shared_ptr<tx::ByteStream> stream_;
+  std::shared_ptr<tx::ByteStream> stream_;  // the bytes of the field being read
+  const unsigned char* data_;
   std::size_t size_;
+  std::size_t next_ = 0;  // the offset of the next field
   Annotation annotation_;
   std::uint64_t at_least_ = 0;
 };

@@ -447,7 +447,14 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   annotate_option->excludes(hex_option);
   const CLI::Option* count_option =
       app.add_option("--count", count, "stop after N values")->type_name("N");
-  if (!parseFlat(app, arguments, operands_only, {"--count"}, streams, watch)) {
+  std::string max_length;
+  const CLI::Option* max_length_option =
+      app.add_option("--max-length", max_length,
+                     "the most bytes a length prefix may say (default " +
+                         std::to_string(kDefaultMaxLength) +
+                         "); one that says more is corrupt")
+          ->type_name("N");
+  if (!parseFlat(app, arguments, operands_only, {"--count", "--max-length"}, streams, watch)) {
     return;
   }
   if (const std::optional<Extra> extra = firstExtra(app)) {
@@ -458,6 +465,9 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   request.view = hex ? DecodeView::hex : annotate ? DecodeView::annotate : DecodeView::text;
   if (count_option->count() != 0) {
     request.count = parseCount("--count", unmarked(count));
+  }
+  if (max_length_option->count() != 0) {
+    request.max_length = parseCount("--max-length", unmarked(max_length));
   }
   if (file.empty() || file == "-") {
     decodeValues(type, streams.input, streams.output, request);

@@ -8,7 +8,11 @@
 #include <markora_catalog/wire.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <ostream>
+#include <type_traits>
 #include <string>
 #include <utility>
 
@@ -20,6 +24,15 @@ constexpr std::size_t kReadSize = 64 * 1024;
 
 // Hex of more bytes than this is not padded into a column: a long string runs on.
 constexpr std::size_t kHexColumnBytes = 16;
+
+// "00 01 ... 1F and 968 more bytes": at most the bytes a field's annotation keeps.
+std::string fieldHex(const WireField& field) {
+  std::string hex = hexBytes(field.bytes.data(), field.bytes.size());
+  if (field.size > field.bytes.size()) {
+    hex += " and " + std::to_string(field.size - field.bytes.size()) + " more bytes";
+  }
+  return hex;
+}
 
 std::string padded(std::string text, std::size_t width) {
   if (text.size() < width) {
@@ -50,43 +63,56 @@ ToolError disagreement(std::uint64_t number) {
                                       " disagrees with the library's Decode");
 }
 
+// The first field whose length prefix says more than max_length, when the bytes hold it.
+const WireField* corruptField(const Annotation& annotation, std::uint64_t max_length) {
+  for (const WireField& field : annotation.fields) {
+    if (field.length && *field.length > max_length) {
+      return &field;
+    }
+  }
+  return nullptr;
+}
+
+std::string beyondLimit(std::uint64_t says, std::uint64_t max_length) {
+  return "says " + std::to_string(says) + " bytes, beyond --max-length " +
+         std::to_string(max_length);
+}
+
 class ValuePrinter {
  public:
-  ValuePrinter(std::ostream& out, DecodeView view) : out_(out), view_(view) {}
+  ValuePrinter(std::ostream& out, DecodeView view, std::uint64_t max_length)
+      : out_(out), view_(view), max_length_(max_length) {}
 
   template <typename T>
-  void whole(const T& value, const unsigned char* bytes, std::size_t size, std::uint64_t offset,
-             std::uint64_t number) {
-    const std::string text = escapeControls(mk::ToString(value));
+  void whole(const T& value, const Annotation* annotation, const unsigned char* bytes,
+             std::size_t size, std::uint64_t offset, std::uint64_t number) {
     switch (view_) {
       case DecodeView::text:
-        out_ << text << '\n';
         break;
       case DecodeView::hex:
-        out_ << hexBytes(bytes, size) << "  " << text << '\n';
+        out_ << hexBytes(bytes, size) << "  ";
         break;
-      case DecodeView::annotate: {
-        const Annotation annotation = annotateValue<T>(bytes, size).annotation;
-        if (annotation.shortfall || annotation.consumed != size) {
-          throw disagreement<T>(number);
-        }
+      case DecodeView::annotate:
         out_ << title<T>(number) << " at offset " << offset << ", " << size << " bytes:\n";
-        fields(annotation, offset);
-        out_ << "  = " << text << '\n';
+        fields(*annotation, offset, nullptr);
+        out_ << "  = ";
         break;
-      }
     }
+    writeEscaped(out_, mk::ToString(value));
+    out_ << '\n';
     check();
   }
 
-  // Only the annotated view shows anything of a value the input ends inside.
+  // Only the annotated view shows anything of a value the input ends inside, or whose length
+  // prefix is corrupt (that field, when corrupt is given).
   template <typename T>
-  void partial(const Annotation& annotation, std::uint64_t offset, std::uint64_t number) {
+  void partial(const Annotation& annotation, const WireField* corrupt, std::uint64_t offset,
+               std::uint64_t number) {
     if (view_ != DecodeView::annotate) {
       return;
     }
     out_ << title<T>(number) << " at offset " << offset << ", incomplete:\n";
-    fields(annotation, offset);
+    fields(annotation, offset, corrupt);
     check();
   }
 
@@ -96,28 +122,34 @@ class ValuePrinter {
   }
 
  private:
-  void fields(const Annotation& annotation, std::uint64_t offset) {
+  // The fields, up to corrupt when it is given.
+  void fields(const Annotation& annotation, std::uint64_t offset, const WireField* corrupt) {
+    const std::size_t count =
+        corrupt != nullptr ? static_cast<std::size_t>(corrupt - annotation.fields.data()) + 1
+                           : annotation.fields.size();
     std::size_t offset_width = 6;
     std::size_t name_width = 0;
     std::size_t hex_width = 0;
-    for (const WireField& field : annotation.fields) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const WireField& field = annotation.fields[i];
       offset_width = std::max(offset_width, std::to_string(offset + field.offset).size());
       name_width = std::max(name_width, field.name.size());
       const std::size_t shown = std::min(field.bytes.size(), kHexColumnBytes);
       hex_width = std::max(hex_width, shown == 0 ? 0 : shown * 3 - 1);
     }
-    for (std::size_t i = 0; i < annotation.fields.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       const WireField& field = annotation.fields[i];
       std::string value = field.value;
-      if (annotation.shortfall && i + 1 == annotation.fields.size()) {
+      if (&field == corrupt) {
+        value = "corrupt: the length prefix " + beyondLimit(*field.length, max_length_);
+      } else if (annotation.shortfall && i + 1 == annotation.fields.size()) {
         value = std::string("input ends: ") +
                 (annotation.shortfall->length_prefix ? "the length prefix " : "") +
                 whatIsShort(*annotation.shortfall);
       }
       out_ << "  " << padded(std::to_string(offset + field.offset), offset_width) << "  "
-           << padded(field.name, name_width) << "  "
-           << padded(hexBytes(field.bytes.data(), field.bytes.size()), hex_width) << "  "
-           << value << '\n';
+           << padded(field.name, name_width) << "  " << padded(fieldHex(field), hex_width)
+           << "  " << value << '\n';
     }
   }
 
@@ -129,6 +161,7 @@ class ValuePrinter {
 
   std::ostream& out_;
   DecodeView view_;
+  std::uint64_t max_length_;
 };
 
 template <typename T>
@@ -145,62 +178,122 @@ template <typename T>
 }
 
 template <typename T>
+[[noreturn]] void corrupted(const WireField& field, std::uint64_t max_length,
+                            std::uint64_t offset, std::uint64_t number) {
+  throw DamagedInput("corrupt length prefix in " + title<T>(number) + " (offset " +
+                     std::to_string(offset) + "): field " + field.name + " at offset " +
+                     std::to_string(offset + field.offset) + " " +
+                     beyondLimit(*field.length, max_length));
+}
+
+// Whether a string of the decoded value is longer than max_length: only then is its walk
+// needed to tell which.
+template <typename V>
+bool holdsStringBeyond(const V& value, std::uint64_t max_length) {
+  if constexpr (catalog::kindOf<V>() == catalog::WireKind::string) {
+    return value.size() > max_length;
+  } else if constexpr (catalog::kindOf<V>() == catalog::WireKind::record) {
+    bool beyond = false;
+    catalog::forEachField<V>([&](const auto& field) {
+      using F = std::decay_t<decltype(field)>;
+      if (!beyond && field.present(value)) {
+        beyond = holdsStringBeyond<typename F::Value>(field.get(value), max_length);
+      }
+    });
+    return beyond;
+  } else {
+    static_cast<void>(value);
+    static_cast<void>(max_length);
+    return false;
+  }
+}
+
+// The input, held once: one stream that the library's Decode reads values from and that the
+// bytes read are appended to. A Decode that fails inside a value leaves the stream's position
+// inside it, so the bytes of that value then move into a stream of their own; and a stream
+// read to its end starts afresh. So the stream holds at most the value being waited for and
+// the last bytes read.
+template <typename T>
 void decodeAll(ByteSource& input, std::ostream& out, const DecodeRequest& request) {
   const catalog::WireContext context;
-  ValuePrinter printer(out, request.view);
-  Bytes pending;             // bytes read and not yet decoded, from the next value's first on
-  std::uint64_t offset = 0;  // of pending's first byte in the input, which may pass 4 GiB
-  std::uint64_t want = 1;    // bytes pending needs before the next value is tried
-  std::uint64_t done = 0;    // values printed
+  ValuePrinter printer(out, request.view, request.max_length);
+  catalog::Stream held = catalog::streamOf();
+  std::uint64_t base = 0;  // the input offset of held's first byte, which may pass 4 GiB
+  std::uint64_t want = 1;  // bytes held needs unread before the next value is tried
+  std::uint64_t done = 0;  // values printed
   bool ended = false;
   Bytes chunk(kReadSize);
+  const auto unread = [&] { return held->Bytes().data() + (held->Bytes().size() - held->Remaining()); };
+  const auto position = [&] { return held->Bytes().size() - held->Remaining(); };
 
   while (!request.count || done < *request.count) {
-    while (!ended && pending.size() < want) {
+    while (!ended && held->Remaining() < want) {
       printer.flush();
+      if (held->Remaining() == 0) {
+        base += held->Bytes().size();
+        held->Clear();
+      }
       const std::size_t got = input.readSome(chunk.data(), chunk.size());
       if (got == 0) {
         ended = true;
       } else {
-        pending.insert(pending.end(), chunk.data(), chunk.data() + got);
+        held->Write(chunk.data(), static_cast<unsigned int>(got));
       }
     }
-    if (pending.empty()) {
+    const std::size_t left = held->Remaining();
+    if (left == 0) {
       break;
     }
-    if (pending.size() < want) {
-      const Annotation annotation = annotateValue<T>(pending.data(), pending.size()).annotation;
-      printer.partial<T>(annotation, offset, done + 1);
+    const std::size_t start = position();
+    const std::uint64_t offset = base + start;
+    const unsigned char* first = unread();
+    if (left < want) {
+      const Annotation annotation = annotateValue<T>(first, left).annotation;
+      const WireField* corrupt = corruptField(annotation, request.max_length);
+      printer.partial<T>(annotation, corrupt, offset, done + 1);
       printer.flush();
-      damaged<T>(annotation, pending.size(), offset, done + 1);
-    }
-
-    // Every whole value there is, one after another on one stream; the bytes of a value the
-    // stream ends inside go back to pending, to be tried again when more have come.
-    const auto stream = std::make_shared<tx::ByteStream>(std::move(pending));
-    pending.clear();
-    want = 1;
-    while (stream->Remaining() != 0 && (!request.count || done < *request.count)) {
-      const std::size_t left = stream->Remaining();
-      const std::size_t start = stream->Bytes().size() - left;
-      const unsigned char* first = stream->Bytes().data() + start;
-      try {
-        const T value = catalog::Wire<T>::decode(stream, context);
-        printer.whole(value, first, left - stream->Remaining(), offset + start, ++done);
-      } catch (const tx::StreamError&) {
-        pending.assign(first, first + left);
-        offset += start;
-        const Annotation annotation =
-            annotateValue<T>(pending.data(), pending.size()).annotation;
-        if (!annotation.shortfall || annotation.shortfall->at_least <= pending.size()) {
-          throw disagreement<T>(done + 1);
-        }
-        want = annotation.shortfall->at_least;
-        break;
+      if (corrupt != nullptr) {
+        corrupted<T>(*corrupt, request.max_length, offset, done + 1);
       }
+      damaged<T>(annotation, left, offset, done + 1);
     }
-    if (pending.empty()) {
-      offset += stream->Bytes().size() - stream->Remaining();
+    try {
+      const T value = catalog::Wire<T>::decode(held, context);
+      const std::size_t size = left - held->Remaining();
+      ++done;
+      std::optional<Annotation> annotation;
+      if (request.view == DecodeView::annotate ||
+          holdsStringBeyond<T>(value, request.max_length)) {
+        annotation = annotateValue<T>(first, size).annotation;
+        if (annotation->shortfall || annotation->consumed != size) {
+          throw disagreement<T>(done);
+        }
+        if (const WireField* corrupt = corruptField(*annotation, request.max_length)) {
+          printer.partial<T>(*annotation, corrupt, offset, done);
+          printer.flush();
+          corrupted<T>(*corrupt, request.max_length, offset, done);
+        }
+      }
+      printer.whole(value, annotation ? &*annotation : nullptr, first, size, offset, done);
+      want = 1;
+    } catch (const tx::StreamError&) {
+      const Annotation annotation = annotateValue<T>(first, left).annotation;
+      if (!annotation.shortfall || annotation.shortfall->at_least <= left) {
+        throw disagreement<T>(done + 1);
+      }
+      if (const WireField* corrupt = corruptField(annotation, request.max_length)) {
+        printer.partial<T>(annotation, corrupt, offset, done + 1);
+        printer.flush();
+        corrupted<T>(*corrupt, request.max_length, offset, done + 1);
+      }
+      want = annotation.shortfall->at_least;
+      catalog::Stream rest = catalog::streamOf(Bytes(first, first + left));
+      // Room for all the value needs, so that its bytes are not moved as they come.
+      if (want <= std::numeric_limits<std::size_t>::max()) {
+        rest->Reserve(static_cast<std::size_t>(want));
+      }
+      held = std::move(rest);
+      base = offset;
     }
   }
   printer.flush();

@@ -26,15 +26,22 @@ enum class DecodeView {
   annotate,  // every field with its offset, bytes and value, then the text form
 };
 
+// A string longer than this is rare in a capture; a length prefix that says more is taken for
+// corrupt rather than waited for.
+constexpr std::uint64_t kDefaultMaxLength = 64 * 1024 * 1024;
+
 struct DecodeRequest {
   DecodeView view = DecodeView::text;
   std::optional<std::uint64_t> count;  // stop after this many values
+  std::uint64_t max_length = kDefaultMaxLength;  // the most bytes a length prefix may say
 };
 
-// Decodes values of the type named type (one of the catalog's typeNames()) with the library's own
-// Decode and prints them on out, flushing it before each wait for more input. Where the input
-// ends inside a value, the values before it stay printed, the annotated view also shows the
-// fields there are of that value, and DamagedInput says where the bytes ran out.
+// Decodes values of the type named type (one of the catalog's typeNames()) with the library's
+// own Decode and prints them on out, flushing it before each wait for more input. The input is
+// held once, and only as far as the next value needs: the bytes of values printed are dropped.
+// Where the input ends inside a value, or a length prefix says more than max_length, the
+// values before it stay printed, the annotated view also shows the fields there are of that
+// value, and DamagedInput says where and what (the offsets count from the input's first byte).
 // Throws IoError when out cannot be written.
 void decodeValues(const std::string& type, ByteSource& input, std::ostream& out,
                   const DecodeRequest& request);

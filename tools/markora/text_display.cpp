@@ -2,6 +2,8 @@
 
 #include "unicode_text.h"
 
+#include <ostream>
+
 namespace markora_tool {
 namespace {
 
@@ -28,9 +30,11 @@ bool isControl(char32_t code_point) {
          (code_point >= 0x2066 && code_point <= 0x2069);
 }
 
-void appendEscaped(std::string& out, std::string_view text, bool escape_quote) {
-  std::size_t at = 0;
-  while (at < text.size()) {
+// Escapes text from at on into out and returns where it stopped: at the end, or after the
+// first character that takes out past limit bytes.
+std::size_t appendEscaped(std::string& out, std::string_view text, bool escape_quote,
+                          std::size_t at = 0, std::size_t limit = std::string::npos) {
+  while (at < text.size() && out.size() < limit) {
     const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
@@ -61,6 +65,7 @@ void appendEscaped(std::string& out, std::string_view text, bool escape_quote) {
       at += length;
     }
   }
+  return at;
 }
 
 }  // namespace
@@ -82,6 +87,18 @@ std::string escapeControls(std::string_view text) {
   out.reserve(text.size());
   appendEscaped(out, text, false);
   return out;
+}
+
+void writeEscaped(std::ostream& out, std::string_view text) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string piece;
+  piece.reserve(kPiece + 16);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    piece.clear();
+    at = appendEscaped(piece, text, false, at, kPiece);
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
 }
 
 std::string quoted(std::string_view text) {

@@ -3,6 +3,7 @@
 #define MARKORA_TOOL_TEXT_DISPLAY_H
 
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ std::string hexBytes(const unsigned char* data, std::size_t size);
 // not split a value's line or reach the terminal. Control bytes become \xNN and a backslash
 // becomes \\; every other byte stays as it is.
 std::string escapeControls(std::string_view text);
+
+// The same, written to out in pieces, without a second copy of a long text.
+void writeEscaped(std::ostream& out, std::string_view text);
 
 // The string between double quotes, escaped as above, with \" for a quote inside it.
 std::string quoted(std::string_view text);
