@@ -41,8 +41,8 @@ using Arguments = std::vector<std::string>;
 using catalog::Bytes;
 
 const char* const kExitCodes =
-    "Exit codes: 0 done; 1 the input ends inside a value; 2 the command line is wrong; "
-    "3 a file or stream cannot be read or written; 4 a fault of the tool.";
+    "Exit codes: 0 done; 1 the input ends inside a value or is damaged; 2 the command line is "
+    "wrong; 3 a file or stream cannot be read or written; 4 a fault of the tool.";
 const char* const kCommands = "encode, decode or names (markora --help)";
 const char* const kEncodeUsage = "markora encode TYPE [--FIELD VALUE ...]";
 
@@ -435,6 +435,9 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   std::string count;
   bool hex = false;
   bool annotate = false;
+  bool json = false;
+  bool keep_going = false;
+  std::string skip;
   app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
       ->required()
       ->type_name("");
@@ -443,8 +446,20 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   CLI::Option* annotate_option = app.add_flag(
       "--annotate", annotate,
       "print every field of each value on a line of its own: offset, bytes, decoded value");
-  hex_option->excludes(annotate_option);
-  annotate_option->excludes(hex_option);
+  CLI::Option* json_option = app.add_flag(
+      "--json", json,
+      "print each value as a JSON object on a line of its own (JSON Lines): type, number, "
+      "offset, size and fields; damage as an object of its own");
+  hex_option->excludes(annotate_option)->excludes(json_option);
+  annotate_option->excludes(hex_option)->excludes(json_option);
+  json_option->excludes(hex_option)->excludes(annotate_option);
+  app.add_flag("--keep-going", keep_going,
+               "past damage, go on at the next offset where a whole value decodes canonically "
+               "(a heuristic: the wire form has no framing, so a value found there may be "
+               "bytes that only look like one); a summary ends on standard error");
+  const CLI::Option* skip_option =
+      app.add_option("--skip", skip, "start at byte N of the input; offsets stay the input's")
+          ->type_name("N");
   const CLI::Option* count_option =
       app.add_option("--count", count, "stop after N values")->type_name("N");
   std::string max_length;
@@ -454,7 +469,8 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
                          std::to_string(kDefaultMaxLength) +
                          "); one that says more is corrupt")
           ->type_name("N");
-  if (!parseFlat(app, arguments, operands_only, {"--count", "--max-length"}, streams, watch)) {
+  if (!parseFlat(app, arguments, operands_only, {"--count", "--max-length", "--skip"}, streams,
+                 watch)) {
     return;
   }
   if (const std::optional<Extra> extra = firstExtra(app)) {
@@ -469,11 +485,31 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   if (max_length_option->count() != 0) {
     request.max_length = parseCount("--max-length", unmarked(max_length));
   }
+  if (skip_option->count() != 0) {
+    request.skip = parseCount("--skip", unmarked(skip));
+  }
+  request.json = json;
+  request.keep_going = keep_going;
+  if (keep_going) {
+    request.report = [&](const std::string& message) {
+      streams.error << app.get_name() << ": " << message << '\n';
+      streams.error.flush();
+    };
+  }
+  DecodeSummary summary;
   if (file.empty() || file == "-") {
-    decodeValues(type, streams.input, streams.output, request);
+    summary = decodeValues(type, streams.input, streams.output, request);
   } else {
     DescriptorSource input = DescriptorSource::open(file);
-    decodeValues(type, input, streams.output, request);
+    summary = decodeValues(type, input, streams.output, request);
+  }
+  if (keep_going) {
+    if (!summary.damaged.empty()) {
+      throw DamagedInput(summaryText(summary));
+    }
+    streams.output.flush();
+    streams.error << app.get_name() << ": " << summaryText(summary) << '\n';
+    streams.error.flush();
   }
 }
 
