@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "capture_diff.h"
 #include "decoder.h"
 #include "json_encode.h"
 #include "out_of_memory.h"
@@ -43,7 +44,11 @@ using catalog::Bytes;
 const char* const kExitCodes =
     "Exit codes: 0 done; 1 the input ends inside a value or is damaged; 2 the command line is "
     "wrong; 3 a file or stream cannot be read or written; 4 a fault of the tool.";
-const char* const kCommands = "encode, decode or names (markora --help)";
+const char* const kDiffExitCodes =
+    "Exit codes, as cmp gives them: 0 the captures hold the same values; 1 they differ, or "
+    "either is damaged; 2 the command line is wrong; 3 a capture cannot be read, or the "
+    "report written; 4 a fault of the tool.";
+const char* const kCommands = "encode, decode, diff or names (markora --help)";
 const char* const kEncodeUsage = "markora encode TYPE [--FIELD VALUE ...]";
 
 // The words of the command the line got to, which every message starts with: static texts
@@ -513,6 +518,61 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   }
 }
 
+void diffCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                 const OutOfMemoryWatch& watch) {
+  CLI::App app("Compare two captures value by value: each value that differs, with its first "
+               "differing field and that field's offset in each, then the values one has and "
+               "the other lacks",
+               "markora diff");
+  app.allow_extras();
+  app.footer(kDiffExitCodes);
+  std::string type;
+  std::string first;
+  std::string second;
+  std::string max_length;
+  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
+      ->required()
+      ->type_name("");
+  app.add_option("A", first, "the first capture (-: standard input)")->required()->type_name("");
+  app.add_option("B", second, "the second capture (-: standard input)")->required()->type_name("");
+  const CLI::Option* max_length_option =
+      app.add_option("--max-length", max_length,
+                     "the most bytes a length prefix may say (default " +
+                         std::to_string(kDefaultMaxLength) + "); one that says more is damage")
+          ->type_name("N");
+  if (!parseFlat(app, arguments, operands_only, {"--max-length"}, streams, watch)) {
+    return;
+  }
+  if (const std::optional<Extra> extra = firstExtra(app)) {
+    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
+  }
+  checkType(type);
+  std::uint64_t limit = kDefaultMaxLength;
+  if (max_length_option->count() != 0) {
+    limit = parseCount("--max-length", unmarked(max_length));
+  }
+  if (first == "-" && second == "-") {
+    throw UsageError("A and B are both standard input, which can be read once");
+  }
+  const auto open = [&](const std::string& name) -> std::optional<DescriptorSource> {
+    if (name == "-") {
+      return std::nullopt;
+    }
+    return DescriptorSource::open(name);
+  };
+  std::optional<DescriptorSource> a = open(first);
+  std::optional<DescriptorSource> b = open(second);
+  const auto shown = [](const std::string& name) {
+    return name == "-" ? std::string("standard input") : escapeControls(name);
+  };
+  const bool differ =
+      diffCaptures(type, Capture{a ? *a : streams.input, shown(first)},
+                   Capture{b ? *b : streams.input, shown(second)}, streams.output, limit);
+  if (differ) {
+    throw ToolError(kExitDamagedInput, shown(first) + " and " + shown(second) + " differ");
+  }
+}
+
 void printNames(std::ostream& out, const std::string& only) {
   bool found = only.empty();
   bool first = true;
@@ -563,6 +623,7 @@ void printHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
   app.add_subcommand("encode", "Write the wire form of one value: " + std::string(kEncodeUsage));
   app.add_subcommand("decode",
                      "Read wire values until the input ends; print each one's text form on a line");
+  app.add_subcommand("diff", "Compare two captures value by value: markora diff TYPE A B");
   app.add_subcommand("names", "List the enumerators of each enumeration with their numbers");
   const std::string help = app.help();
   watch.check();
@@ -593,6 +654,9 @@ void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandP
   } else if (command == "decode") {
     path.add("decode");
     decodeCommand(rest, operands_only, streams, watch);
+  } else if (command == "diff") {
+    path.add("diff");
+    diffCommand(rest, operands_only, streams, watch);
   } else if (command == "names") {
     path.add("names");
     namesCommand(rest, operands_only, streams, watch);
