@@ -62,11 +62,19 @@ bool isBlank(std::string_view line) {
                      [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
-// The parser's message without its "[json.exception.parse_error.101] " tag.
+// The parser's message without its "[json.exception.parse_error.101] " tag, and with the
+// column alone of where it stopped: its line is always 1, the line of input is told before.
 std::string parserMessage(const char* what) {
-  const std::string_view text = what;
+  std::string_view text = what;
   const std::size_t tag_end = text.find("] ");
-  return escapeControls(tag_end == std::string_view::npos ? text : text.substr(tag_end + 2));
+  if (tag_end != std::string_view::npos) {
+    text.remove_prefix(tag_end + 2);
+  }
+  constexpr std::string_view kLineOne = "parse error at line 1, ";
+  if (text.substr(0, kLineOne.size()) == kLineOne) {
+    return "at " + escapeControls(text.substr(kLineOne.size()));
+  }
+  return escapeControls(text);
 }
 
 // The library's wire form of the value, with the presence bytes the line gives put in place
