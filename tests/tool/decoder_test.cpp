@@ -303,8 +303,8 @@ TEST(Decoder, KeepsGoingOnlyAtAValueWithinTheLengthLimit) {
   const Bytes long_text = wireForm(mk::PageNumberSettings(0x7F7F7F7F, mk::PAGENUMBERLOCATION_TOP_RIGHT,
                                                           std::string(17, 'x'), "", std::nullopt,
                                                           std::nullopt));
-  Bytes bytes(11, 0xFF);
-  bytes.insert(bytes.end(), long_text.begin(), long_text.end());
+  Bytes bytes = long_text;
+  bytes.insert(bytes.begin(), 11, 0xFF);
   PiecewiseSource input(bytes, 1 << 20);
   DecodeRequest request;
   request.keep_going = true;
