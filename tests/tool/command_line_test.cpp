@@ -4,6 +4,7 @@
 // line's text arrives as UTF-8.
 
 #include "command_line.h"
+#include "out_of_memory.h"
 #include "platform_io.h"
 #include "tool_errors.h"
 #include "unicode_text.h"
@@ -19,7 +20,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
+#include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -215,7 +218,55 @@ TEST_P(EveryCommand, EndsWithOutOfMemoryAtEveryAllocationThatFails) {
   std::remove(temporaryPath("markora-sweep.bin").c_str());
 }
 
+// Memory exhausted for good from each allocation on: telling of it must need none.
+TEST_P(EveryCommand, TellsOfMemoryExhaustedForGoodWithoutAllocating) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const CommandCase& command = GetParam();
+  std::vector<std::string> arguments = {"markora"};
+  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+  Session whole(command.input);
+  whole.run(arguments);
+  const std::string told = ": out of memory\n";
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE(testing::Message() << "allocations fail from the " << nth << "th on");
+    Session session(command.input);
+    bool happened = false;
+    {
+      const markora_test::ExhaustedMemory exhausted(nth);
+      session.run(arguments);
+      happened = exhausted.happened();
+    }
+    if (!happened) {
+      break;
+    }
+    const std::string err = session.err_buffer.str();
+    EXPECT_EQ(session.code, markora_tool::kExitInternal) << err;
+    EXPECT_TRUE(err.size() > told.size() &&
+                err.compare(err.size() - told.size(), told.size(), told) == 0 &&
+                command.command.compare(0, err.size() - told.size(), err, 0,
+                                        err.size() - told.size()) == 0)
+        << err;
+    const std::string out = session.out_buffer.str();
+    EXPECT_EQ(out, whole.out_buffer.str().substr(0, out.size()));
+  }
+  std::remove(temporaryPath("markora-sweep.bin").c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(CommandLine, EveryCommand, testing::ValuesIn(everyCommand()));
+
+// Where nothing but ending is left: a std::bad_alloc that reaches a noexcept function.
+#ifndef _WIN32
+TEST(CommandLineDeathTest, EndsABadAllocInANoexceptFunctionWithOutOfMemory) {
+  const std::function<void()> failing_allocation = [] { throw std::bad_alloc(); };
+  const auto allocating = [&]() noexcept { failing_allocation(); };
+  EXPECT_EXIT(
+      {
+        markora_tool::endOnOutOfMemoryInTerminate();
+        allocating();
+      },
+      testing::ExitedWithCode(markora_tool::kExitInternal), "^markora: out of memory\n$");
+}
+#endif
 
 // ---- UTF-16 and UTF-8 ----
 

@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,124 @@ TEST(Decoder, TellsACorruptLengthPrefixAtOnce) {
                 "  0       text  FF FF FF 7F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                 "00 00 00 00 00 00 00 00 00 00 00 and 32 more bytes  corrupt: the length prefix "
                 "says 2147483647 bytes, beyond --max-length 67108864\n");
+    }
+  }
+}
+
+// Output that shows only what was flushed, as a pipe to another program does.
+class FlushedOutput : public std::streambuf {
+ public:
+  FlushedOutput() { setp(buffer_, buffer_ + sizeof buffer_); }
+  const std::string& flushed() const { return flushed_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    sync();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    flushed_.append(pbase(), pptr());
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return 0;
+  }
+
+ private:
+  char buffer_[4096];
+  std::string flushed_;
+};
+
+// Hands out one value a read, and checks that every value it handed out before is printed
+// and flushed: on a live pipe, the next read may wait for as long as the sender likes.
+class OneValueAReadSource : public markora_tool::ByteSource {
+ public:
+  OneValueAReadSource(std::vector<Bytes> values, const FlushedOutput& out)
+      : values_(std::move(values)), out_(out) {}
+
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+    const auto lines = static_cast<std::size_t>(
+        std::count(out_.flushed().begin(), out_.flushed().end(), '\n'));
+    EXPECT_EQ(lines, next_) << "read for value " << next_ + 1 << " before value " << next_
+                            << " was printed and flushed";
+    if (next_ == values_.size()) {
+      return 0;
+    }
+    const Bytes& value = values_[next_++];
+    EXPECT_LE(value.size(), size);
+    std::copy(value.begin(), value.end(), buffer);
+    return value.size();
+  }
+
+ private:
+  std::vector<Bytes> values_;
+  const FlushedOutput& out_;
+  std::size_t next_ = 0;
+};
+
+TEST(Decoder, FlushesWhatItPrintedBeforeItWaitsForMoreInput) {
+  FlushedOutput buffer;
+  std::ostream out(&buffer);
+  OneValueAReadSource input({wireForm(mk::Box(1, 2, 3, 4)), wireForm(mk::Box()),
+                             wireForm(mk::Box(-1, 0, 0, 0))},
+                            buffer);
+  markora_tool::decodeValues("Box", input, out, DecodeRequest());
+  EXPECT_EQ(std::count(buffer.flushed().begin(), buffer.flushed().end(), '\n'), 3);
+}
+
+// An enumerator that is none shows its number, a negative one too.
+TEST(Decoder, AnnotatesAnEnumeratorThatIsNoneWithItsNumber) {
+  const Bytes bytes = wireForm(mk::TextParams("", mk::Box(), static_cast<mk::VerticalAlignment>(-1),
+                                              static_cast<mk::HorizontalAlignment>(-2147483647 - 1),
+                                              "", 0));
+  const std::string out = decode("TextParams", bytes, DecodeView::annotate).out;
+  EXPECT_NE(out.find("  36      vertical_alignment    FF FF FF FF              unknown "
+                     "VerticalAlignment (-1)\n"
+                     "  40      horizontal_alignment  00 00 00 80              unknown "
+                     "HorizontalAlignment (-2147483648)\n"),
+            std::string::npos)
+      << out;
+}
+
+// A walk that disagrees with the library's Decode is a fault of the tool, told as such,
+// whether the library took the value whole or found the bytes short.
+markora_tool::AnnotatedValue<mk::Box> walkShortOfEverything(const unsigned char* data,
+                                                            std::size_t size) {
+  markora_tool::AnnotatedValue<mk::Box> walked = markora_tool::annotateValue<mk::Box>(data, 0);
+  static_cast<void>(size);
+  return walked;
+}
+
+markora_tool::AnnotatedValue<mk::Box> walkTakingEverything(const unsigned char* data,
+                                                           std::size_t size) {
+  markora_tool::AnnotatedValue<mk::Box> walked = markora_tool::annotateValue<mk::Box>(data, size);
+  walked.annotation.shortfall.reset();
+  walked.annotation.consumed = size;
+  return walked;
+}
+
+TEST(Decoder, TellsAWalkThatDisagreesWithTheLibraryAsAFaultOfTheTool) {
+  const struct {
+    markora_tool::FieldWalk<mk::Box> walk;
+    DecodeView view;
+    Bytes bytes;
+  } cases[] = {
+      {&walkShortOfEverything, DecodeView::annotate, wireForm(mk::Box())},
+      {&walkTakingEverything, DecodeView::text, Bytes(12, 0x00)},
+  };
+  for (const auto& c : cases) {
+    PiecewiseSource input(c.bytes, c.bytes.size());
+    std::ostringstream out;
+    DecodeRequest request;
+    request.view = c.view;
+    try {
+      markora_tool::decodeValuesOf<mk::Box>(input, out, request, c.walk);
+      ADD_FAILURE() << "no fault told";
+    } catch (const markora_tool::ToolError& error) {
+      EXPECT_EQ(error.code(), markora_tool::kExitInternal);
+      EXPECT_STREQ(error.what(), "the annotated decode of Box #1 disagrees with the library's Decode");
     }
   }
 }

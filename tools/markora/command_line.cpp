@@ -69,15 +69,6 @@ class CommandPath {
     }
   }
 
-  std::string text() const {
-    std::string path = "markora";
-    for (std::size_t i = 0; i < size_; ++i) {
-      path += ' ';
-      path += words_[i];
-    }
-    return path;
-  }
-
  private:
   static constexpr std::size_t kMostWords = 2;
   std::string_view words_[kMostWords] = {};

@@ -3,12 +3,24 @@
 #ifndef MARKORA_TOOL_DECODER_H
 #define MARKORA_TOOL_DECODER_H
 
+#include "annotated_decode.h"
+#include "json_mapping.h"
+#include "text_display.h"
+#include "tool_errors.h"
+
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
+#include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace markora_tool {
@@ -72,6 +84,454 @@ std::string summaryText(const DecodeSummary& summary);
 // Throws IoError when out cannot be written, DamagedInput when the input ends before skip.
 DecodeSummary decodeValues(const std::string& type, ByteSource& input, std::ostream& out,
                            const DecodeRequest& request);
+
+// How decode walks a value's fields, for the annotated view and to learn what a value the
+// input ends inside needs: annotateValue<T>, or in a test a walk that disagrees with the
+// library on purpose.
+template <typename T>
+using FieldWalk = AnnotatedValue<T> (*)(const unsigned char* data, std::size_t size);
+
+// decodeValues for the type T. A walk that disagrees with the library's Decode is a fault of
+// the tool: a ToolError with exit code 4.
+template <typename T>
+DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& request,
+                             FieldWalk<T> walk = &annotateValue<T>);
+
+// ---- How decodeValuesOf works ----
+
+namespace detail {
+
+// Bytes asked of the input at a time; a pipe gives what it has, up to this.
+inline constexpr std::size_t kReadSize = 64 * 1024;
+
+// Hex of more bytes than this is not padded into a column: a long string runs on.
+inline constexpr std::size_t kHexColumnBytes = 16;
+
+// "00 01 ... 1F and 968 more bytes": at most the bytes a field's annotation keeps.
+inline std::string fieldHex(const WireField& field) {
+  std::string hex = hexBytes(field.bytes.data(), field.bytes.size());
+  if (field.size > field.bytes.size()) {
+    hex += " and " + std::to_string(field.size - field.bytes.size()) + " more bytes";
+  }
+  return hex;
+}
+
+inline std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) {
+    text.append(width - text.size(), ' ');
+  }
+  return text;
+}
+
+// "needs 8 bytes, 4 are left", or "says 1000 bytes, 3 are left after it" of a length prefix.
+inline std::string whatIsShort(const Shortfall& shortfall) {
+  if (shortfall.length_prefix) {
+    return "says " + std::to_string(shortfall.length_prefix->says) + " bytes, " +
+           std::to_string(shortfall.length_prefix->left_after) + " are left after it";
+  }
+  return "needs " + std::to_string(shortfall.needs) + " bytes, " +
+         std::to_string(shortfall.left) + " are left";
+}
+
+// "TextParams #2": the type and the number of the value in the input, from 1.
+template <typename T>
+std::string title(std::uint64_t number) {
+  return std::string(catalog::nameOf<T>()) + " #" + std::to_string(number);
+}
+
+template <typename T>
+ToolError disagreement(std::uint64_t number) {
+  return ToolError(kExitInternal, "the annotated decode of " + title<T>(number) +
+                                      " disagrees with the library's Decode");
+}
+
+// The first field whose length prefix says more than max_length, when the bytes hold it.
+inline const WireField* corruptField(const Annotation& annotation, std::uint64_t max_length) {
+  for (const WireField& field : annotation.fields) {
+    if (field.length && *field.length > max_length) {
+      return &field;
+    }
+  }
+  return nullptr;
+}
+
+inline std::string beyondLimit(std::uint64_t says, std::uint64_t max_length) {
+  return "says " + std::to_string(says) + " bytes, beyond --max-length " +
+         std::to_string(max_length);
+}
+
+// Where a value's bytes end or turn corrupt, for a message, a JSON object and a summary.
+struct Damage {
+  std::string kind;  // "input ends" or "corrupt length prefix"
+  std::uint64_t number = 0;
+  std::uint64_t offset = 0;
+  std::optional<std::uint64_t> size;  // of the damaged range, where it is known
+  std::string field;
+  std::uint64_t field_offset = 0;
+  std::string expected;
+  std::string message;
+};
+
+template <typename T>
+Damage inputEnds(const Annotation& annotation, std::size_t size, std::uint64_t offset,
+                 std::uint64_t number) {
+  const Shortfall& shortfall = *annotation.shortfall;
+  Damage damage{"input ends", number, offset, size, shortfall.field,
+                offset + shortfall.offset,
+                (shortfall.length_prefix ? "the length prefix " : "") + whatIsShort(shortfall),
+                ""};
+  std::string where = shortfall.length_prefix ? "the length prefix of field " : "field ";
+  where += shortfall.field + " at offset " + std::to_string(damage.field_offset) + " " +
+           whatIsShort(shortfall);
+  damage.message = "input ends after " + std::to_string(size) + " of at least " +
+                   std::to_string(shortfall.at_least) + " bytes of " + title<T>(number) +
+                   " (offset " + std::to_string(offset) + "): " + where;
+  return damage;
+}
+
+template <typename T>
+Damage corruptPrefix(const WireField& field, std::uint64_t max_length, std::uint64_t offset,
+                     std::uint64_t number) {
+  Damage damage{"corrupt length prefix", number, offset, std::nullopt, field.name,
+                offset + field.offset, beyondLimit(*field.length, max_length), ""};
+  damage.message = "corrupt length prefix in " + title<T>(number) + " (offset " +
+                   std::to_string(offset) + "): field " + field.name + " at offset " +
+                   std::to_string(damage.field_offset) + " " + damage.expected;
+  return damage;
+}
+
+class ValuePrinter {
+ public:
+  ValuePrinter(std::ostream& out, DecodeView view, bool json, std::uint64_t max_length)
+      : out_(out), view_(view), json_(json), max_length_(max_length) {}
+
+  template <typename T>
+  void whole(const T& value, const Annotation* annotation, const unsigned char* bytes,
+             std::size_t size, std::uint64_t offset, std::uint64_t number) {
+    if (json_) {
+      std::vector<NonCanonicalByte> noncanonical;
+      if (catalog::wireForm(value) != Bytes(bytes, bytes + size)) {
+        noncanonical = nonCanonicalBytes(annotateValue<T>(bytes, size).annotation, offset);
+      }
+      out_ << jsonLine(valueToJson(value, number, offset, size, noncanonical)) << '\n';
+      check();
+      return;
+    }
+    switch (view_) {
+      case DecodeView::text:
+        break;
+      case DecodeView::hex:
+        out_ << hexBytes(bytes, size) << "  ";
+        break;
+      case DecodeView::annotate:
+        out_ << title<T>(number) << " at offset " << offset << ", " << size << " bytes:\n";
+        fields(*annotation, offset, nullptr);
+        out_ << "  = ";
+        break;
+    }
+    writeEscaped(out_, mk::ToString(value));
+    out_ << '\n';
+    check();
+  }
+
+  // The JSON view's object of a damaged range; the annotated view's line after the fields
+  // there are, where decoding goes on.
+  template <typename T>
+  void damage(const Damage& damage) {
+    if (json_) {
+      Json line = Json::object();
+      line["damage"] = damage.kind;
+      line["type"] = std::string(catalog::nameOf<T>());
+      line["number"] = damage.number;
+      line["offset"] = damage.offset;
+      if (damage.size) {
+        line["size"] = *damage.size;
+      }
+      line["field"] = damage.field;
+      line["field_offset"] = damage.field_offset;
+      line["expected"] = damage.expected;
+      out_ << jsonLine(line) << '\n';
+    } else if (view_ == DecodeView::annotate && damage.size) {
+      out_ << "  damaged: " << *damage.size << " bytes from offset " << damage.offset
+           << " hold no value; decoding goes on at offset " << damage.offset + *damage.size
+           << '\n';
+    }
+    check();
+  }
+
+  // Only the annotated view shows anything of a value the input ends inside, or whose length
+  // prefix is corrupt (that field, when corrupt is given).
+  template <typename T>
+  void partial(const Annotation& annotation, const WireField* corrupt, std::uint64_t offset,
+               std::uint64_t number) {
+    if (json_ || view_ != DecodeView::annotate) {
+      return;
+    }
+    out_ << title<T>(number) << " at offset " << offset << ", incomplete:\n";
+    fields(annotation, offset, corrupt);
+    check();
+  }
+
+  void flush() {
+    out_.flush();
+    check();
+  }
+
+ private:
+  // The fields, up to corrupt when it is given.
+  void fields(const Annotation& annotation, std::uint64_t offset, const WireField* corrupt) {
+    const std::size_t count =
+        corrupt != nullptr ? static_cast<std::size_t>(corrupt - annotation.fields.data()) + 1
+                           : annotation.fields.size();
+    std::size_t offset_width = 6;
+    std::size_t name_width = 0;
+    std::size_t hex_width = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const WireField& field = annotation.fields[i];
+      offset_width = std::max(offset_width, std::to_string(offset + field.offset).size());
+      name_width = std::max(name_width, field.name.size());
+      const std::size_t shown = std::min(field.bytes.size(), kHexColumnBytes);
+      hex_width = std::max(hex_width, shown == 0 ? 0 : shown * 3 - 1);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const WireField& field = annotation.fields[i];
+      std::string value = field.value;
+      if (&field == corrupt) {
+        value = "corrupt: the length prefix " + beyondLimit(*field.length, max_length_);
+      } else if (annotation.shortfall && i + 1 == annotation.fields.size()) {
+        value = std::string("input ends: ") +
+                (annotation.shortfall->length_prefix ? "the length prefix " : "") +
+                whatIsShort(*annotation.shortfall);
+      }
+      out_ << "  " << padded(std::to_string(offset + field.offset), offset_width) << "  "
+           << padded(field.name, name_width) << "  " << padded(fieldHex(field), hex_width)
+           << "  " << value << '\n';
+    }
+  }
+
+  void check() {
+    if (!out_) {
+      throw IoError("cannot write the output");
+    }
+  }
+
+  std::ostream& out_;
+  DecodeView view_;
+  bool json_;
+  std::uint64_t max_length_;
+};
+
+// Whether a string of the decoded value is longer than max_length: only then is its walk
+// needed to tell which.
+template <typename V>
+bool holdsStringBeyond(const V& value, std::uint64_t max_length) {
+  if constexpr (catalog::kindOf<V>() == catalog::WireKind::string) {
+    return value.size() > max_length;
+  } else if constexpr (catalog::kindOf<V>() == catalog::WireKind::record) {
+    bool beyond = false;
+    catalog::forEachField<V>([&](const auto& field) {
+      using F = std::decay_t<decltype(field)>;
+      if (!beyond && field.present(value)) {
+        beyond = holdsStringBeyond<typename F::Value>(field.get(value), max_length);
+      }
+    });
+    return beyond;
+  } else {
+    static_cast<void>(value);
+    static_cast<void>(max_length);
+    return false;
+  }
+}
+
+// Whether the size bytes at bytes are one whole value that the library's Decode reads and its
+// Encode writes back exactly: presence bytes 00 or 01, nothing left over.
+template <typename T>
+bool decodesCanonically(const unsigned char* bytes, std::size_t size,
+                        const catalog::WireContext& context) {
+  const Bytes wire(bytes, bytes + size);
+  try {
+    const catalog::Stream stream = catalog::streamOf(wire);
+    const T value = catalog::Wire<T>::decode(stream, context);
+    return stream->Remaining() == 0 && catalog::wireForm(value) == wire;
+  } catch (const tx::StreamError&) {
+    return false;
+  }
+}
+
+}  // namespace detail
+
+// The input, held once: one stream that the library's Decode reads values from and that the
+// bytes read are appended to. A Decode that fails inside a value leaves the stream's position
+// inside it, so the bytes of that value then move into a stream of their own; and a stream
+// read to its end starts afresh. So the stream holds at most the value being waited for and
+// the last bytes read; past damage, also the bytes being searched for the next value.
+template <typename T>
+DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& request,
+                             FieldWalk<T> walk) {
+  using namespace detail;
+  const catalog::WireContext context;
+  ValuePrinter printer(out, request.view, request.json, request.max_length);
+  DecodeSummary summary;
+  catalog::Stream held = catalog::streamOf();
+  std::uint64_t base = request.skip;  // the input offset of held's first byte, may pass 4 GiB
+  std::uint64_t want = 1;  // bytes held needs unread before the next value is tried
+  std::uint64_t done = 0;  // values printed
+  bool ended = false;
+  Bytes chunk(kReadSize);
+  const auto position = [&] { return held->Bytes().size() - held->Remaining(); };
+  // Appends what the input has to held; false at its end.
+  const auto readMore = [&] {
+    if (ended) {
+      return false;
+    }
+    printer.flush();
+    const std::size_t got = input.readSome(chunk.data(), chunk.size());
+    if (got == 0) {
+      ended = true;
+      return false;
+    }
+    held->Write(chunk.data(), static_cast<unsigned int>(got));
+    summary.bytes += got;
+    return true;
+  };
+  // held from its byte at on, as the stream to decode from.
+  const auto holdFrom = [&](std::size_t at) {
+    const unsigned char* first = held->Bytes().data();
+    held = catalog::streamOf(Bytes(first + at, first + held->Bytes().size()));
+    base += at;
+  };
+
+  while (summary.bytes < request.skip) {
+    const std::uint64_t rest = request.skip - summary.bytes;
+    const std::size_t got = input.readSome(
+        chunk.data(), rest < chunk.size() ? static_cast<std::size_t>(rest) : chunk.size());
+    if (got == 0) {
+      throw DamagedInput("input ends after " + std::to_string(summary.bytes) +
+                         " bytes, before the " + std::to_string(request.skip) +
+                         " that --skip passes");
+    }
+    summary.bytes += got;
+  }
+
+  // Damage to the value at held's read position: thrown; or, with keep_going, told once the
+  // next offset where a whole value decodes canonically is found, where decoding goes on.
+  const auto damaged = [&](Damage damage) {
+    if (!request.keep_going) {
+      if (request.json) {
+        printer.damage<T>(damage);
+      }
+      printer.flush();
+      throw DamagedInput(damage.message);
+    }
+    std::size_t candidate = position() + 1;
+    for (;;) {
+      if (candidate >= kReadSize && candidate > held->Bytes().size() / 2) {
+        holdFrom(candidate);  // what the search has passed is no longer needed
+        candidate = 0;
+      }
+      const std::size_t available = held->Bytes().size() - candidate;
+      if (available == 0) {
+        if (readMore()) {
+          continue;
+        }
+        break;
+      }
+      const unsigned char* first = held->Bytes().data() + candidate;
+      const Annotation annotation = walk(first, available).annotation;
+      if (corruptField(annotation, request.max_length) == nullptr) {
+        if (annotation.shortfall) {
+          if (readMore()) {
+            continue;
+          }
+        } else if (decodesCanonically<T>(first, annotation.consumed, context)) {
+          break;
+        }
+      }
+      ++candidate;
+    }
+    damage.size = base + candidate - damage.offset;
+    summary.damaged.push_back(DamagedRange{damage.offset, *damage.size});
+    printer.damage<T>(damage);
+    if (request.report) {
+      printer.flush();
+      request.report(damage.message + "; " + std::to_string(*damage.size) +
+                     " bytes from offset " + std::to_string(damage.offset) +
+                     " hold no value, decoding goes on at offset " +
+                     std::to_string(damage.offset + *damage.size));
+    }
+    holdFrom(candidate);
+    want = 1;
+  };
+
+  while (!request.count || done < *request.count) {
+    while (held->Remaining() < want) {
+      if (held->Remaining() == 0) {
+        base += held->Bytes().size();
+        held->Clear();
+      }
+      if (!readMore()) {
+        break;
+      }
+    }
+    const std::size_t left = held->Remaining();
+    if (left == 0) {
+      break;
+    }
+    const std::size_t start = position();
+    const std::uint64_t offset = base + start;
+    const unsigned char* first = held->Bytes().data() + start;
+    const std::uint64_t number = done + 1;
+    if (left < want) {
+      const Annotation annotation = walk(first, left).annotation;
+      const WireField* corrupt = corruptField(annotation, request.max_length);
+      printer.partial<T>(annotation, corrupt, offset, number);
+      damaged(corrupt != nullptr ? corruptPrefix<T>(*corrupt, request.max_length, offset, number)
+                                 : inputEnds<T>(annotation, left, offset, number));
+      continue;
+    }
+    try {
+      const T value = catalog::Wire<T>::decode(held, context);
+      const std::size_t size = left - held->Remaining();
+      std::optional<Annotation> annotation;
+      if (request.view == DecodeView::annotate ||
+          holdsStringBeyond<T>(value, request.max_length)) {
+        annotation = walk(first, size).annotation;
+        if (annotation->shortfall || annotation->consumed != size) {
+          throw disagreement<T>(number);
+        }
+        if (const WireField* corrupt = corruptField(*annotation, request.max_length)) {
+          printer.partial<T>(*annotation, corrupt, offset, number);
+          // The value's bytes go back to held, for the search past the damage.
+          holdFrom(start);
+          damaged(corruptPrefix<T>(*corrupt, request.max_length, offset, number));
+          continue;
+        }
+      }
+      printer.whole(value, annotation ? &*annotation : nullptr, first, size, offset, number);
+      ++done;
+      want = 1;
+    } catch (const tx::StreamError&) {
+      const Annotation annotation = walk(first, left).annotation;
+      if (!annotation.shortfall || annotation.shortfall->at_least <= left) {
+        throw disagreement<T>(number);
+      }
+      holdFrom(start);
+      if (const WireField* corrupt = corruptField(annotation, request.max_length)) {
+        printer.partial<T>(annotation, corrupt, offset, number);
+        damaged(corruptPrefix<T>(*corrupt, request.max_length, offset, number));
+        continue;
+      }
+      want = annotation.shortfall->at_least;
+      // Room for all the value needs, so that its bytes are not moved as they come.
+      if (want <= std::numeric_limits<std::size_t>::max()) {
+        held->Reserve(static_cast<std::size_t>(want));
+      }
+    }
+  }
+  printer.flush();
+  summary.values = done;
+  return summary;
+}
 
 }  // namespace markora_tool
 
