@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint64_t end = bytes.size();
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
-    const markora_tool::Json json = markora_tool::Json::parse(line);
+    const Json json = Json::parse(line);
     if (json.contains("damage")) {
       if (!run.damage) {
         broken("a damage object without damage: " + line);

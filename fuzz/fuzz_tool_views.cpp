@@ -12,7 +12,6 @@ namespace {
 using namespace markora_fuzz_tool;
 using markora_tool::DecodeRequest;
 using markora_tool::DecodeView;
-using markora_tool::Json;
 
 struct LibraryValue {
   std::string text;  // escaped, as the plain view prints it

@@ -10,6 +10,8 @@
 #include <markora_catalog/types.h>
 #include <markora_catalog/wire.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,8 @@ namespace catalog = markora_catalog;
 namespace mk = velt::iface::markora;
 namespace tx = velt::proglibs::tarnex;
 using catalog::Bytes;
+// Only to read what the tool wrote, in the order it wrote it.
+using Json = nlohmann::ordered_json;
 
 // A length limit small enough that a fuzz input reaches it, so that memory stays bounded.
 constexpr std::uint64_t kMaxLength = 4096;

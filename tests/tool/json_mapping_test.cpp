@@ -231,9 +231,11 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
       {"VerticalAlignment", R"({"value":2147483648})",
        "line 2: field value: 2147483648 is out of range: a 32-bit value lies from -2147483648 "
        "to 2147483647"},
-      {"VerticalAlignment", R"([1])", "line 2: expected an object, got an array [1]"},
+      {"VerticalAlignment", R"([1])", "line 2: expected an object, got an array"},
       {"Box", R"({"fields":{"min_x":1e999}})",
-       "line 2: number overflow parsing '1e999'"},
+       "line 2: not JSON: number overflow parsing '1e999'"},
+      {"Box", std::string(40, '[') + std::string(40, ']'),
+       "line 2: not JSON: nested deeper than 16 levels"},
       {"Box", R"({"fields":)",
        "line 2: not JSON: at column 11: syntax error while parsing value - unexpected end of input; expected "
        "'[', '{', or a literal"},

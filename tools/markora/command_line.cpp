@@ -488,7 +488,8 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   request.keep_going = keep_going;
   if (keep_going) {
     request.report = [&](const std::string& message) {
-      streams.error << app.get_name() << ": " << message << '\n';
+      const std::string line = app.get_name() + ": " + message + "\n";
+      streams.error << line;
       streams.error.flush();
     };
   }
@@ -503,8 +504,10 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
     if (!summary.damaged.empty()) {
       throw DamagedInput(summaryText(summary));
     }
+    // Made whole before any of it is written, so that a failure to make it is told alone.
+    const std::string line = app.get_name() + ": " + summaryText(summary) + "\n";
     streams.output.flush();
-    streams.error << app.get_name() << ": " << summaryText(summary) << '\n';
+    streams.error << line;
     streams.error.flush();
   }
 }

@@ -213,7 +213,7 @@ class ValuePrinter {
       if (catalog::wireForm(value) != Bytes(bytes, bytes + size)) {
         noncanonical = nonCanonicalBytes(annotateValue<T>(bytes, size).annotation, offset);
       }
-      out_ << jsonLine(valueToJson(value, number, offset, size, noncanonical)) << '\n';
+      out_ << valueToJson(value, number, offset, size, noncanonical) << '\n';
       check();
       return;
     }
@@ -239,18 +239,18 @@ class ValuePrinter {
   template <typename T>
   void damage(const Damage& damage) {
     if (json_) {
-      Json line = Json::object();
-      line["damage"] = damage.kind;
-      line["type"] = std::string(catalog::nameOf<T>());
-      line["number"] = damage.number;
-      line["offset"] = damage.offset;
+      JsonObjectText line;
+      line.add("damage", jsonText(damage.kind))
+          .add("type", jsonText(catalog::nameOf<T>()))
+          .add("number", jsonNumber(damage.number))
+          .add("offset", jsonNumber(damage.offset));
       if (damage.size) {
-        line["size"] = *damage.size;
+        line.add("size", jsonNumber(*damage.size));
       }
-      line["field"] = damage.field;
-      line["field_offset"] = damage.field_offset;
-      line["expected"] = damage.expected;
-      out_ << jsonLine(line) << '\n';
+      line.add("field", jsonText(damage.field))
+          .add("field_offset", jsonNumber(damage.field_offset))
+          .add("expected", jsonText(damage.expected));
+      out_ << line.finish() << '\n';
     } else if (view_ == DecodeView::annotate && damage.size) {
       out_ << "  damaged: " << *damage.size << " bytes from offset " << damage.offset
            << " hold no value; decoding goes on at offset " << damage.offset + *damage.size

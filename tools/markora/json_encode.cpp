@@ -62,21 +62,6 @@ bool isBlank(std::string_view line) {
                      [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
-// The parser's message without its "[json.exception.parse_error.101] " tag, and with the
-// column alone of where it stopped: its line is always 1, the line of input is told before.
-std::string parserMessage(const char* what) {
-  std::string_view text = what;
-  const std::size_t tag_end = text.find("] ");
-  if (tag_end != std::string_view::npos) {
-    text.remove_prefix(tag_end + 2);
-  }
-  constexpr std::string_view kLineOne = "parse error at line 1, ";
-  if (text.substr(0, kLineOne.size()) == kLineOne) {
-    return "at " + escapeControls(text.substr(kLineOne.size()));
-  }
-  return escapeControls(text);
-}
-
 // The library's wire form of the value, with the presence bytes the line gives put in place
 // of the 01 that Encode writes for a present field.
 template <typename T>
@@ -115,15 +100,10 @@ void encodeAll(ByteSource& input, const std::function<void(const catalog::Bytes&
     const std::string where = "line " + std::to_string(number) + ": ";
     catalog::Bytes bytes;
     try {
-      bytes = wireBytes(valueFromJson<T>(Json::parse(line)));
-    } catch (const Json::parse_error& error) {
-      throw UsageError(where + "not JSON: " + parserMessage(error.what()));
+      bytes = wireBytes(valueFromJson<T>(parseJson(line)));
     } catch (const JsonValueError& error) {
       throw UsageError(where + (error.field().empty() ? "" : "field " + error.field() + ": ") +
                        error.what());
-    } catch (const Json::exception& error) {
-      // A number beyond a double, say.
-      throw UsageError(where + parserMessage(error.what()));
     }
     write(bytes);
   }

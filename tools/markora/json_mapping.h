@@ -16,6 +16,11 @@
 // from 1, its offset and size in bytes, and "fields" (a record) or "value" (an enumeration);
 // "noncanonical" lists the presence bytes other than 00 and 01, each with its field, offset
 // and byte, so that encode writes them back.
+//
+// The JSON library writes every number and string and parses every line. Neither direction
+// holds a nested document of the library's, whose destruction allocates: a line is written
+// piece by piece, and read into a JsonNode, so that exhausted memory is told like everywhere
+// else in the tool rather than ending the process in a destructor.
 #ifndef MARKORA_TOOL_JSON_MAPPING_H
 #define MARKORA_TOOL_JSON_MAPPING_H
 
@@ -23,18 +28,15 @@
 
 #include <markora_catalog/types.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace markora_tool {
-
-using Json = nlohmann::ordered_json;
 
 // A JSON document that holds no value of the type asked for. field is where, as the text form
 // labels it (text_box.min_x); empty for the object as a whole.
@@ -48,19 +50,45 @@ class JsonValueError : public std::runtime_error {
   std::string field_;
 };
 
-// One JSON line, as encode --json and the messages show it: ASCII alone, so that no byte of a
-// value reaches a terminal raw.
-std::string jsonLine(const Json& json);
+// One parsed JSON value. Its nesting is bounded by the parser (kJsonDepthLimit), so that its
+// recursive destruction stays shallow.
+struct JsonNode {
+  enum class Kind { null, boolean, integer, unsigned_integer, real, string, array, object };
+  Kind kind = Kind::null;
+  bool boolean = false;
+  std::int64_t integer = 0;
+  std::uint64_t unsigned_integer = 0;
+  double real = 0;
+  std::string text;      // a string, or a number as it was written
+  std::vector<std::pair<std::string, JsonNode>> members;  // an object's, in order
+  std::vector<JsonNode> elements;                         // an array's
 
-// "a string \"ab…\"" : what a message says it found.
-std::string describeJson(const Json& json);
+  bool isInteger() const { return kind == Kind::integer || kind == Kind::unsigned_integer; }
+  // The member named key, or nullptr.
+  const JsonNode* find(std::string_view key) const;
+};
 
-Json intToJson(int value);
-int intFromJson(const Json& json, const std::string& field);
-Json doubleToJson(double value);
-double doubleFromJson(const Json& json, const std::string& field);
-Json stringToJson(const std::string& value);
-std::string stringFromJson(const Json& json, const std::string& field);
+// Deeper than any value of the interface nests.
+constexpr std::size_t kJsonDepthLimit = 16;
+
+// Parses one JSON text. Throws JsonValueError (no field) for one that is malformed or nested
+// deeper than kJsonDepthLimit, with what the parser says and where.
+JsonNode parseJson(std::string_view text);
+
+// "a string \"ab...\"", "an object": what a message says it found.
+std::string describeJson(const JsonNode& json);
+
+// The JSON text of a scalar, in ASCII alone: other characters as \u escapes.
+std::string jsonText(std::string_view text);
+std::string jsonNumber(std::int64_t value);
+std::string jsonNumber(std::uint64_t value);
+
+std::string intToJson(int value);
+int intFromJson(const JsonNode& json, const std::string& field);
+std::string doubleToJson(double value);
+double doubleFromJson(const JsonNode& json, const std::string& field);
+std::string stringToJson(const std::string& value);
+std::string stringFromJson(const JsonNode& json, const std::string& field);
 
 // A presence byte that is neither 00 nor 01: the library reads it as present, and writes 01.
 struct NonCanonicalByte {
@@ -73,25 +101,40 @@ struct NonCanonicalByte {
 std::vector<NonCanonicalByte> nonCanonicalBytes(const Annotation& annotation,
                                                 std::uint64_t offset);
 
+// A JSON object written member by member: {"a":1,"b":"x"}.
+class JsonObjectText {
+ public:
+  JsonObjectText& add(std::string_view key, const std::string& json) {
+    text_ += text_.empty() ? "{" : ",";
+    text_ += jsonText(key);
+    text_ += ':';
+    text_ += json;
+    return *this;
+  }
+  std::string finish() const { return text_.empty() ? std::string("{}") : text_ + "}"; }
+
+ private:
+  std::string text_;
+};
+
 namespace detail {
 
 template <typename E>
-Json enumerationToJson(E value) {
+std::string enumerationToJson(E value) {
   for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
     if (enumerator.value == value) {
-      return Json(std::string(enumerator.name));
+      return jsonText(enumerator.name);
     }
   }
   return intToJson(static_cast<int>(value));
 }
 
 template <typename E>
-E enumerationFromJson(const Json& json, const std::string& field) {
-  if (json.is_string()) {
-    const std::string& name = json.get_ref<const std::string&>();
+E enumerationFromJson(const JsonNode& json, const std::string& field) {
+  if (json.kind == JsonNode::Kind::string) {
     for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-      if (enumerator.name == name) {
-        return mk::FromString<E>(name);
+      if (enumerator.name == json.text) {
+        return mk::FromString<E>(json.text);
       }
     }
     std::string names;
@@ -102,7 +145,7 @@ E enumerationFromJson(const Json& json, const std::string& field) {
                                     std::string(catalog::nameOf<E>()) + "; give one of " +
                                     names + ", or a 32-bit number");
   }
-  if (json.is_number_integer()) {
+  if (json.isInteger()) {
     return static_cast<E>(intFromJson(json, field));
   }
   throw JsonValueError(field, "expected a " + std::string(catalog::nameOf<E>()) +
@@ -110,23 +153,22 @@ E enumerationFromJson(const Json& json, const std::string& field) {
 }
 
 template <typename V>
-Json toJson(const V& value);
+std::string toJson(const V& value);
 template <typename V>
-V fromJson(const Json& json, const std::string& field);
+V fromJson(const JsonNode& json, const std::string& field);
 
 template <typename R>
-Json recordToJson(const R& record) {
-  Json object = Json::object();
+std::string recordToJson(const R& record) {
+  JsonObjectText object;
   catalog::forEachField<R>([&](const auto& field) {
     using F = std::decay_t<decltype(field)>;
-    const std::string label(field.label);
     if (F::optional && !field.present(record)) {
-      object[label] = nullptr;
+      object.add(field.label, "null");
     } else {
-      object[label] = toJson<typename F::Value>(field.get(record));
+      object.add(field.label, toJson<typename F::Value>(field.get(record)));
     }
   });
-  return object;
+  return object.finish();
 }
 
 template <typename R>
@@ -140,43 +182,43 @@ std::string fieldLabels() {
 
 // prefix is the record's own path with a dot, empty at the top.
 template <typename R>
-R recordFromJson(const Json& json, const std::string& prefix) {
+R recordFromJson(const JsonNode& json, const std::string& prefix) {
   const std::string here = prefix.empty() ? prefix : prefix.substr(0, prefix.size() - 1);
-  if (!json.is_object()) {
+  if (json.kind != JsonNode::Kind::object) {
     throw JsonValueError(here, "expected an object of the fields of a " +
                                    std::string(catalog::nameOf<R>()) + ", got " +
                                    describeJson(json));
   }
-  for (const auto& item : json.items()) {
+  for (const auto& member : json.members) {
     bool known = false;
-    catalog::forEachField<R>([&](const auto& field) { known = known || field.label == item.key(); });
+    catalog::forEachField<R>(
+        [&](const auto& field) { known = known || field.label == member.first; });
     if (!known) {
-      throw JsonValueError(prefix + item.key(), "a " + std::string(catalog::nameOf<R>()) +
-                                                    " has no such field; its fields are " +
-                                                    fieldLabels<R>());
+      throw JsonValueError(prefix + member.first, "a " + std::string(catalog::nameOf<R>()) +
+                                                      " has no such field; its fields are " +
+                                                      fieldLabels<R>());
     }
   }
   R record;
   catalog::forEachField<R>([&](const auto& field) {
     using F = std::decay_t<decltype(field)>;
-    const std::string label(field.label);
-    const auto found = json.find(label);
-    if (found == json.end()) {
+    const JsonNode* found = json.find(field.label);
+    if (found == nullptr) {
       return;  // a field left out keeps its default
     }
     if constexpr (F::optional) {
-      if (found->is_null()) {
+      if (found->kind == JsonNode::Kind::null) {
         field.clear(record);
         return;
       }
     }
-    field.set(record, fromJson<typename F::Value>(*found, prefix + label));
+    field.set(record, fromJson<typename F::Value>(*found, prefix + std::string(field.label)));
   });
   return record;
 }
 
 template <typename V>
-Json toJson(const V& value) {
+std::string toJson(const V& value) {
   constexpr catalog::WireKind kind = catalog::kindOf<V>();
   if constexpr (kind == catalog::WireKind::integer) {
     return intToJson(value);
@@ -192,7 +234,7 @@ Json toJson(const V& value) {
 }
 
 template <typename V>
-V fromJson(const Json& json, const std::string& field) {
+V fromJson(const JsonNode& json, const std::string& field) {
   constexpr catalog::WireKind kind = catalog::kindOf<V>();
   if constexpr (kind == catalog::WireKind::integer) {
     return intFromJson(json, field);
@@ -209,28 +251,32 @@ V fromJson(const Json& json, const std::string& field) {
 
 }  // namespace detail
 
-// The line object of value number number of the input, which lies at offset and is size bytes.
+// The line of value number number of the input, which lies at offset and is size bytes.
 template <typename T>
-Json valueToJson(const T& value, std::uint64_t number, std::uint64_t offset, std::uint64_t size,
-                 const std::vector<NonCanonicalByte>& noncanonical) {
-  Json line = Json::object();
-  line["type"] = std::string(catalog::nameOf<T>());
-  line["number"] = number;
-  line["offset"] = offset;
-  line["size"] = size;
+std::string valueToJson(const T& value, std::uint64_t number, std::uint64_t offset,
+                        std::uint64_t size, const std::vector<NonCanonicalByte>& noncanonical) {
+  JsonObjectText line;
+  line.add("type", jsonText(catalog::nameOf<T>()))
+      .add("number", jsonNumber(number))
+      .add("offset", jsonNumber(offset))
+      .add("size", jsonNumber(size));
   if constexpr (catalog::is_enumeration<T>) {
-    line["value"] = detail::enumerationToJson(value);
+    line.add("value", detail::enumerationToJson(value));
   } else {
-    line["fields"] = detail::recordToJson(value);
+    line.add("fields", detail::recordToJson(value));
   }
   if (!noncanonical.empty()) {
-    Json bytes = Json::array();
+    std::string bytes = "[";
     for (const NonCanonicalByte& item : noncanonical) {
-      bytes.push_back(Json{{"field", item.field}, {"offset", item.offset}, {"byte", item.byte}});
+      bytes += (bytes.size() == 1 ? "" : ",") + JsonObjectText()
+                                                   .add("field", jsonText(item.field))
+                                                   .add("offset", jsonNumber(item.offset))
+                                                   .add("byte", intToJson(item.byte))
+                                                   .finish();
     }
-    line["noncanonical"] = std::move(bytes);
+    line.add("noncanonical", bytes + "]");
   }
-  return line;
+  return line.finish();
 }
 
 // A value read back from its line object, with the presence bytes its "noncanonical" lists.
@@ -242,21 +288,19 @@ struct JsonValue {
 
 // Checks the line object's keys ("type" must be T's name); "number", "offset" and "size" are
 // taken as they come, for they describe where the value was, not what it is.
-void checkLineKeys(const Json& line, std::string_view type, bool record);
-std::vector<NonCanonicalByte> noncanonicalFromJson(const Json& line);
+void checkLineKeys(const JsonNode& line, std::string_view type, bool record);
+std::vector<NonCanonicalByte> noncanonicalFromJson(const JsonNode& line);
 
 template <typename T>
-JsonValue<T> valueFromJson(const Json& line) {
+JsonValue<T> valueFromJson(const JsonNode& line) {
   checkLineKeys(line, catalog::nameOf<T>(), catalog::is_record<T>);
   JsonValue<T> result{T(), noncanonicalFromJson(line)};
   if constexpr (catalog::is_enumeration<T>) {
-    const auto found = line.find("value");
-    if (found != line.end()) {
+    if (const JsonNode* found = line.find("value")) {
       result.value = detail::enumerationFromJson<T>(*found, "value");
     }
   } else {
-    const auto found = line.find("fields");
-    if (found != line.end()) {
+    if (const JsonNode* found = line.find("fields")) {
       result.value = detail::recordFromJson<T>(*found, "");
     }
   }
