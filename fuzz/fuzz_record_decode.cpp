@@ -24,7 +24,8 @@ Check checkOfTarget(const std::string& target) {
       check = &markora_fuzz::checkRecordDecode<R>;
     }
   });
-  markora_fuzz::require(check != nullptr, "the target is the decoder of a record of the catalog");
+  markora_fuzz::require(check != nullptr,
+                        "the target is the decoder of a record of the catalog");
   return check;
 }
 

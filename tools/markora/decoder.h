@@ -507,7 +507,14 @@ DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeR
           continue;
         }
       }
-      printer.whole(value, annotation ? &*annotation : nullptr, first, size, offset, number);
+      const bool needs_bytes = request.view == DecodeView::hex || request.json;
+      if (!needs_bytes && held->Remaining() == 0) {
+        // Printing needs the value alone now, and its text form may be as long again.
+        base += held->Bytes().size();
+        held = catalog::streamOf();
+      }
+      printer.whole(value, annotation ? &*annotation : nullptr, needs_bytes ? first : nullptr,
+                    size, offset, number);
       ++done;
       want = 1;
     } catch (const tx::StreamError&) {
