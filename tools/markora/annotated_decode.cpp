@@ -61,8 +61,10 @@ std::string FieldReader::readString(const std::string& name) {
 bool FieldReader::readPresence(const std::string& name) {
   bool present = false;
   note(name, 1, false, [&] {
-    present = *stream_->Read(1) != 0;
-    return std::string(present ? "present" : "absent");
+    const unsigned char byte = *stream_->Read(1);
+    present = byte != 0;
+    // The library takes any byte but 00 for present, and writes 01.
+    return std::string(byte > 1 ? "present, not canonical" : present ? "present" : "absent");
   });
   return present;
 }
