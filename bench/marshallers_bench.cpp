@@ -25,8 +25,7 @@ void setWireBytes(benchmark::State& state, std::size_t bytes) {
 
 template <typename Marshaller, typename Record>
 void registerRecordWire(const std::string& prefix, const Record& value) {
-  const Peer peer;
-  const std::vector<unsigned char> wire = encodeRecord<Marshaller>(value, peer);
+  const std::vector<unsigned char> wire = markora_catalog::wireForm(value);
 
   benchmark::RegisterBenchmark((prefix + "/SizeOf").c_str(), [value](benchmark::State& state) {
     AllocationMeter meter;
@@ -96,9 +95,7 @@ void registerEnumerationWire() {
     setWireBytes(state, sizeof(std::int32_t));
   });
 
-  auto stream = std::make_shared<ByteStream>();
-  VerticalAlignmentMarshaller::Encode(stream, value, nullptr);
-  const std::vector<unsigned char> wire = stream->Bytes();
+  const std::vector<unsigned char> wire = markora_catalog::wireForm(value);
   benchmark::RegisterBenchmark("VerticalAlignment/Decode", [wire](benchmark::State& state) {
     const Peer caller;
     DecodeSource source(wire);
@@ -116,7 +113,7 @@ void registerEnumerationWire() {
 }  // namespace
 
 void registerMarshallerBenchmarks() {
-  registerRecordWire<markora::BoxMarshaller>("Box", makeBox(kBox));
+  registerRecordWire<markora::BoxMarshaller>("Box", makeBox());
   registerRecordWire<markora::TextParamsMarshaller>("TextParams/12B",
                                                      makeTextParams(makeText(kShortTextSize)));
   registerRecordWire<markora::TextParamsMarshaller>("TextParams/200B",

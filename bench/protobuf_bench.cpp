@@ -21,6 +21,20 @@ namespace {
 
 // ---- Messages with the samples' values ----
 
+// Each sample's fields as plain values, read once from markora's, so that what is timed makes
+// a message of them and calls nothing of markora's.
+
+struct BoxFields {
+  double min_x;
+  double min_y;
+  double max_x;
+  double max_y;
+};
+
+BoxFields fieldsOf(const markora::Box& box) {
+  return {box.getMinX(), box.getMinY(), box.getMaxX(), box.getMaxY()};
+}
+
 void fill(pb::Box& box, const BoxFields& fields) {
   box.set_min_x(fields.min_x);
   box.set_min_y(fields.min_y);
@@ -28,31 +42,68 @@ void fill(pb::Box& box, const BoxFields& fields) {
   box.set_max_y(fields.max_y);
 }
 
-pb::Box makeBoxMessage() {
+pb::Box makeBoxMessage(const BoxFields& fields) {
   pb::Box box;
-  fill(box, kBox);
+  fill(box, fields);
   return box;
 }
 
-pb::TextParams makeTextParamsMessage(const std::string& text) {
+struct TextParamsFields {
+  std::string text;
+  BoxFields text_box;
+  pb::VerticalAlignment vertical_alignment;
+  pb::HorizontalAlignment horizontal_alignment;
+  std::string font;
+  int font_size;
+};
+
+TextParamsFields fieldsOf(const markora::TextParams& value) {
+  return {value.getText(),
+          fieldsOf(value.getTextBox()),
+          static_cast<pb::VerticalAlignment>(value.getVerticalAlignment()),
+          static_cast<pb::HorizontalAlignment>(value.getHorizontalAlignment()),
+          value.getFont(),
+          value.getFontSize()};
+}
+
+pb::TextParams makeTextParamsMessage(const TextParamsFields& fields) {
   pb::TextParams message;
-  message.set_text(text);
-  fill(*message.mutable_text_box(), kTextBox);
-  message.set_vertical_alignment(pb::VERTICALALIGNMENT_MIDDLE);
-  message.set_horizontal_alignment(pb::HORIZONTALALIGNMENT_CENTER);
-  message.set_font(kFont);
-  message.set_font_size(kFontSize);
+  message.set_text(fields.text);
+  fill(*message.mutable_text_box(), fields.text_box);
+  message.set_vertical_alignment(fields.vertical_alignment);
+  message.set_horizontal_alignment(fields.horizontal_alignment);
+  message.set_font(fields.font);
+  message.set_font_size(fields.font_size);
   return message;
 }
 
-pb::PageNumberSettings makePageNumberSettingsMessage() {
+// Both optional fields are present in the sample.
+struct PageNumberSettingsFields {
+  int starting_number;
+  pb::PageNumberLocation location;
+  std::string prefix;
+  std::string suffix;
+  std::string font;
+  int font_size;
+};
+
+PageNumberSettingsFields fieldsOf(const markora::PageNumberSettings& value) {
+  return {value.getStartingNumber(),
+          static_cast<pb::PageNumberLocation>(value.getLocation()),
+          value.getPrefix(),
+          value.getSuffix(),
+          value.getFont(),
+          value.getFontSize()};
+}
+
+pb::PageNumberSettings makePageNumberSettingsMessage(const PageNumberSettingsFields& fields) {
   pb::PageNumberSettings message;
-  message.set_starting_number(kStartingNumber);
-  message.set_location(pb::PAGENUMBERLOCATION_TOP_RIGHT);
-  message.set_prefix(kPrefix);
-  message.set_suffix(kSuffix);
-  message.set_font(kFont);
-  message.set_font_size(kFontSize);
+  message.set_starting_number(fields.starting_number);
+  message.set_location(fields.location);
+  message.set_prefix(fields.prefix);
+  message.set_suffix(fields.suffix);
+  message.set_font(fields.font);
+  message.set_font_size(fields.font_size);
   return message;
 }
 
@@ -202,20 +253,23 @@ void registerMessage(const std::string& prefix, Make make) {
 
 void benchTextRoundTrip(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
-  benchRoundTrip(state, makeTextParamsMessage(makeText(size)), size);
+  benchRoundTrip(state, makeTextParamsMessage(fieldsOf(makeTextParams(makeText(size)))), size);
 }
 
 }  // namespace
 
 void registerProtobufBenchmarks() {
-  registerMessage<pb::Box>("Box", makeBoxMessage);
-  const std::string short_text = makeText(kShortTextSize);
+  const BoxFields box = fieldsOf(makeBox());
+  registerMessage<pb::Box>("Box", [box] { return makeBoxMessage(box); });
+  const TextParamsFields short_text = fieldsOf(makeTextParams(makeText(kShortTextSize)));
   registerMessage<pb::TextParams>("TextParams/12B",
                                   [short_text] { return makeTextParamsMessage(short_text); });
-  const std::string long_text = makeText(kLongTextSize);
+  const TextParamsFields long_text = fieldsOf(makeTextParams(makeText(kLongTextSize)));
   registerMessage<pb::TextParams>("TextParams/200B",
                                   [long_text] { return makeTextParamsMessage(long_text); });
-  registerMessage<pb::PageNumberSettings>("PageNumberSettings", makePageNumberSettingsMessage);
+  const PageNumberSettingsFields settings = fieldsOf(makePageNumberSettings());
+  registerMessage<pb::PageNumberSettings>(
+      "PageNumberSettings", [settings] { return makePageNumberSettingsMessage(settings); });
   sweepTextSizes(
       benchmark::RegisterBenchmark("protobuf/TextParamsSweep/RoundTrip", benchTextRoundTrip));
 }

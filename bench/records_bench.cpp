@@ -48,8 +48,8 @@ void registerValueSemantics(const std::string& prefix, const Record& value) {
 }
 
 void registerBox() {
-  registerOperation("Box/construct", [] { return makeBox(kBox); });
-  const Box box = makeBox(kBox);
+  registerOperation("Box/construct", [] { return makeBox(); });
+  const Box box = makeBox();
   registerValueSemantics("Box", box);
   registerGetter("Box/getMinX", box, &Box::getMinX);
   registerGetter("Box/getMinY", box, &Box::getMinY);

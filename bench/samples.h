@@ -1,34 +1,22 @@
-// The values every benchmark works on, the same for markora and for protobuf: a box, text
-// parameters with a 12-byte text (held inside the string) and with a 200-byte one (on the
-// heap), and page-number settings with both optional fields present.
+// The values every benchmark works on, the same for markora and for protobuf: the catalog's
+// typical box and page-number settings, and its typical text parameters around a 12-byte
+// text (held inside the string) and a 200-byte one (on the heap).
 #ifndef MARKORA_BENCH_SAMPLES_H
 #define MARKORA_BENCH_SAMPLES_H
 
 #include <markora/markora.h>
+#include <markora_catalog/samples.h>
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace markora_bench {
 
 namespace markora = velt::iface::markora;
 
-struct BoxFields {
-  double min_x;
-  double min_y;
-  double max_x;
-  double max_y;
-};
-
-inline constexpr BoxFields kBox{10.0, 20.5, 200.0, 0.125};
-inline constexpr BoxFields kTextBox{0.0, 0.0, 100.0, 20.0};
 inline constexpr std::size_t kShortTextSize = 12;
 inline constexpr std::size_t kLongTextSize = 200;
-inline constexpr const char* kFont = "Arial";
-inline constexpr int kFontSize = 12;
-inline constexpr int kStartingNumber = 3;
-inline constexpr const char* kPrefix = "Page ";
-inline constexpr const char* kSuffix = " of 10";
 
 // A text of the given size, of printable bytes.
 inline std::string makeText(std::size_t size) {
@@ -40,19 +28,14 @@ inline std::string makeText(std::size_t size) {
   return text;
 }
 
-inline markora::Box makeBox(const BoxFields& fields) {
-  return markora::Box(fields.min_x, fields.min_y, fields.max_x, fields.max_y);
-}
+inline markora::Box makeBox() { return markora_catalog::typicalOf<markora::Box>(); }
 
 inline markora::TextParams makeTextParams(std::string text) {
-  return markora::TextParams(std::move(text), makeBox(kTextBox),
-                             markora::VERTICALALIGNMENT_MIDDLE,
-                             markora::HORIZONTALALIGNMENT_CENTER, kFont, kFontSize);
+  return markora_catalog::typicalTextParams(std::move(text));
 }
 
 inline markora::PageNumberSettings makePageNumberSettings() {
-  return markora::PageNumberSettings(kStartingNumber, markora::PAGENUMBERLOCATION_TOP_RIGHT,
-                                     kPrefix, kSuffix, std::string(kFont), kFontSize);
+  return markora_catalog::typicalOf<markora::PageNumberSettings>();
 }
 
 }  // namespace markora_bench

@@ -28,7 +28,7 @@ void registerText(const std::string& name, Operation operation) {
 }  // namespace
 
 void registerTextBenchmarks() {
-  const markora::Box box = makeBox(kBox);
+  const markora::Box box = makeBox();
   registerText("Box/toString", [box] { return box.toString(); });
   const markora::TextParams short_text = makeTextParams(makeText(kShortTextSize));
   registerText("TextParams/12B/toString", [short_text] { return short_text.toString(); });

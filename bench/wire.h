@@ -6,6 +6,7 @@
 #include "allocation_counter.h"
 
 #include <markora/markora.h>
+#include <markora_catalog/wire.h>
 
 #include <benchmark/benchmark.h>
 
@@ -23,11 +24,7 @@ using velt::proglibs::tarnex::ConnectionHandler;
 
 // The connection handler and brokers of a caller, made once; each call gets copies of them,
 // as a caller holding its own pointers would pass them.
-struct Peer {
-  std::shared_ptr<ConnectionHandler> handler = std::make_shared<ConnectionHandler>();
-  std::shared_ptr<velt::iface::markora::InterfaceBrokers> brokers =
-      velt::iface::markora::MakeInterfaceBrokers();
-};
+using Peer = markora_catalog::WireContext;
 
 // A stream holding many encoded copies of one value, so that a decode benchmark times the
 // decode alone: when the copies run out, a fresh stream is made with the timer paused.
@@ -61,14 +58,6 @@ class DecodeSource {
   std::shared_ptr<ByteStream> stream_;
   std::size_t left_ = 0;
 };
-
-// The bytes Encode writes for a record.
-template <typename Marshaller, typename Record>
-std::vector<unsigned char> encodeRecord(const Record& value, const Peer& peer) {
-  auto stream = std::make_shared<ByteStream>();
-  Marshaller::Encode(stream, value, peer.handler, peer.brokers);
-  return stream->Bytes();
-}
 
 // What a message costs from sender to receiver: a new stream sized by SizeOf, the value
 // encoded into it and decoded into a new value.

@@ -1,4 +1,4 @@
-// BoxMarshaller::Decode of any bytes: min_x, min_y, max_x, max_y, four doubles.
+// BoxMarshaller::Decode of any bytes, walked by the catalog's fields of Box.
 
 #include "oracle.h"
 
@@ -6,9 +6,6 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using markora_fuzz::WireWalk;
-  markora_fuzz::checkRecordDecode<markora_fuzz::mk::BoxMarshaller>(data, size, [](WireWalk& walk) {
-    return walk.real() && walk.real() && walk.real() && walk.real();
-  });
+  markora_fuzz::checkRecordDecode<markora_fuzz::mk::Box>(data, size);
   return 0;
 }

@@ -1,4 +1,4 @@
-// The four enumeration marshallers' Decode, each of the same bytes.
+// Every enumeration marshaller's Decode of the same bytes.
 
 #include "oracle.h"
 
@@ -6,10 +6,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  namespace mk = markora_fuzz::mk;
-  markora_fuzz::checkEnumDecode<mk::BitmapColorType>(data, size);
-  markora_fuzz::checkEnumDecode<mk::HorizontalAlignment>(data, size);
-  markora_fuzz::checkEnumDecode<mk::VerticalAlignment>(data, size);
-  markora_fuzz::checkEnumDecode<mk::PageNumberLocation>(data, size);
+  markora_fuzz::catalog::forEachEnumeration([&](auto tag) {
+    markora_fuzz::checkEnumDecode<typename decltype(tag)::type>(data, size);
+  });
   return 0;
 }

@@ -1,4 +1,4 @@
-// FromString and operator>> of any text, as a name of each of the four enumerations.
+// FromString and operator>> of any text, as a name of every enumeration.
 
 #include "oracle.h"
 
@@ -7,11 +7,9 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  namespace mk = markora_fuzz::mk;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  markora_fuzz::checkNameParse<mk::BitmapColorType>(text);
-  markora_fuzz::checkNameParse<mk::HorizontalAlignment>(text);
-  markora_fuzz::checkNameParse<mk::VerticalAlignment>(text);
-  markora_fuzz::checkNameParse<mk::PageNumberLocation>(text);
+  markora_fuzz::catalog::forEachEnumeration([&](auto tag) {
+    markora_fuzz::checkNameParse<typename decltype(tag)::type>(text);
+  });
   return 0;
 }

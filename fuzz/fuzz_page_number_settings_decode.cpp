@@ -1,5 +1,5 @@
-// PageNumberSettingsMarshaller::Decode of any bytes: starting_number, location, prefix, suffix,
-// then font and font_size, each behind a presence byte.
+// PageNumberSettingsMarshaller::Decode of any bytes, walked by the catalog's fields of
+// PageNumberSettings, the optional ones behind their presence bytes.
 
 #include "oracle.h"
 
@@ -7,11 +7,6 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using markora_fuzz::WireWalk;
-  markora_fuzz::checkRecordDecode<markora_fuzz::mk::PageNumberSettingsMarshaller>(
-      data, size, [](WireWalk& walk) {
-        return walk.integer() && walk.integer() && walk.string() && walk.string() &&
-               walk.optional(&WireWalk::string) && walk.optional(&WireWalk::integer);
-      });
+  markora_fuzz::checkRecordDecode<markora_fuzz::mk::PageNumberSettings>(data, size);
   return 0;
 }

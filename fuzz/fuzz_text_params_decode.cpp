@@ -1,5 +1,4 @@
-// TextParamsMarshaller::Decode of any bytes: text, text_box, vertical_alignment,
-// horizontal_alignment, font, font_size.
+// TextParamsMarshaller::Decode of any bytes, walked by the catalog's fields of TextParams.
 
 #include "oracle.h"
 
@@ -7,11 +6,6 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using markora_fuzz::WireWalk;
-  markora_fuzz::checkRecordDecode<markora_fuzz::mk::TextParamsMarshaller>(
-      data, size, [](WireWalk& walk) {
-        return walk.string() && walk.real() && walk.real() && walk.real() && walk.real() &&
-               walk.integer() && walk.integer() && walk.string() && walk.integer();
-      });
+  markora_fuzz::checkRecordDecode<markora_fuzz::mk::TextParams>(data, size);
   return 0;
 }

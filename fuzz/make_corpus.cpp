@@ -7,10 +7,10 @@
 //   markora_fuzz_corpus --check <corpus dir>  fails unless the seeds are there, byte for byte,
 //                                             and every other file is a regression-* case
 
-#include <markora/markora.h>
-#include <tarnex/tarnex.h>
+#include <markora_catalog/samples.h>
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
 
-#include <cfloat>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -21,34 +21,31 @@
 #include <iterator>
 #include <limits>
 #include <map>
-#include <memory>
-#include <optional>
 #include <string>
 #include <system_error>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace catalog = markora_catalog;
 namespace mk = velt::iface::markora;
-namespace tx = velt::proglibs::tarnex;
 
-using Bytes = std::vector<unsigned char>;
+using catalog::Bytes;
+using catalog::wireForm;
 // Target, then file name, then contents.
 using Corpus = std::map<std::string, std::map<std::string, Bytes>>;
 
 constexpr const char* kRegressionPrefix = "regression-";
 
-template <typename Marshaller, typename Value>
-Bytes encoded(const Value& value) {
-  const auto stream = std::make_shared<tx::ByteStream>();
-  if constexpr (std::is_enum_v<Value>) {
-    Marshaller::Encode(stream, value, nullptr);
-  } else {
-    Marshaller::Encode(stream, value, nullptr, nullptr);
+// Every sample of T from the catalog, each under its name.
+template <typename T>
+std::map<std::string, Bytes> sampleSeeds() {
+  std::map<std::string, Bytes> files;
+  for (const auto& sample : catalog::samplesOf<T>()) {
+    files[sample.name] = wireForm(sample.value);
   }
-  return stream->Bytes();
+  return files;
 }
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -76,99 +73,60 @@ void addTruncations(std::map<std::string, Bytes>& files, const Bytes& bytes) {
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 std::map<std::string, Bytes> boxSeeds() {
-  using M = mk::BoxMarshaller;
-  const double inf = std::numeric_limits<double>::infinity();
-  const double quiet = std::numeric_limits<double>::quiet_NaN();
-  const double signalling = std::numeric_limits<double>::signaling_NaN();
-  std::map<std::string, Bytes> files{
-      {"default", encoded<M>(mk::Box())},
-      {"one-two-three-four", encoded<M>(mk::Box(1, 2, 3, 4))},
-      {"min-above-max", encoded<M>(mk::Box(5, 6, -1, -2))},
-      {"extremes", encoded<M>(mk::Box(-0.0, inf, -inf, DBL_MAX))},
-      {"tiny", encoded<M>(mk::Box(std::numeric_limits<double>::denorm_min(), -DBL_MIN, 1e300,
-                                  -1e-300))},
-      {"quiet-nan", encoded<M>(mk::Box(quiet, -quiet, 0, 1))},
-      // Comes back quiet on 32-bit x86, which the oracle allows for there.
-      {"signalling-nan", encoded<M>(mk::Box(signalling, 0, 0, 0))},
-      {"trailing-bytes", encoded<M>(mk::Box(1, 2, 3, 4)) + Bytes{0xFF, 0xFF}},
-  };
-  addTruncations(files, encoded<M>(mk::Box(1, 2, 3, 4)));
+  std::map<std::string, Bytes> files = sampleSeeds<mk::Box>();
+  const Bytes one_two_three_four = files.at("one-two-three-four");
+  // Comes back quiet on 32-bit x86, which the oracle allows for there.
+  files["signalling-nan"] =
+      wireForm(mk::Box(std::numeric_limits<double>::signaling_NaN(), 0, 0, 0));
+  files["trailing-bytes"] = one_two_three_four + Bytes{0xFF, 0xFF};
+  addTruncations(files, one_two_three_four);
   return files;
 }
 
 std::map<std::string, Bytes> textParamsSeeds() {
-  using M = mk::TextParamsMarshaller;
-  const mk::TextParams hello("Hello, world", mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_MIDDLE,
-                             mk::HORIZONTALALIGNMENT_RIGHT, "Serif", 12);
-  const Bytes hello_bytes = encoded<M>(hello);
+  std::map<std::string, Bytes> files = sampleSeeds<mk::TextParams>();
+  const Bytes hello = files.at("hello");
   const std::size_t font_offset = 4 + 12 + 32 + 8;
-  std::map<std::string, Bytes> files{
-      {"default", encoded<M>(mk::TextParams())},
-      {"hello", hello_bytes},
-      {"unnamed-alignments",
-       encoded<M>(mk::TextParams("", mk::Box(4, 3, 2, 1), static_cast<mk::VerticalAlignment>(-1),
-                                 static_cast<mk::HorizontalAlignment>(7), "", INT_MIN))},
-      {"binary-text",
-       encoded<M>(mk::TextParams(std::string("nul\0inside\xff", 11), mk::Box(-1, -2, -3, -4),
-                                 mk::VERTICALALIGNMENT_BOTTOM, mk::HORIZONTALALIGNMENT_CENTER,
-                                 "Mono", INT_MAX))},
-      {"large", encoded<M>(mk::TextParams(std::string(1000, 'x'), mk::Box(), mk::VERTICALALIGNMENT_TOP,
-                                          mk::HORIZONTALALIGNMENT_LEFT, std::string(200, 'f'), 1))},
-      {"trailing-bytes", hello_bytes + Bytes{0x01}},
-      {"text-length-beyond-end", withLength(hello_bytes, 0, 0xFFFFFFFF)},
-      {"font-length-beyond-end", withLength(hello_bytes, font_offset, 0x7FFFFFFF)},
-      {"font-length-one-too-many", withLength(hello_bytes, font_offset, 6)},
-  };
-  addTruncations(files, hello_bytes);
+  files["trailing-bytes"] = hello + Bytes{0x01};
+  files["text-length-beyond-end"] = withLength(hello, 0, 0xFFFFFFFF);
+  files["font-length-beyond-end"] = withLength(hello, font_offset, 0x7FFFFFFF);
+  files["font-length-one-too-many"] = withLength(hello, font_offset, 6);
+  addTruncations(files, hello);
   return files;
 }
 
 std::map<std::string, Bytes> pageNumberSettingsSeeds() {
-  using M = mk::PageNumberSettingsMarshaller;
-  const mk::PageNumberSettings full(7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "Page ", " of 9",
-                                    "Sans", 10);
-  Bytes full_bytes = encoded<M>(full);
+  std::map<std::string, Bytes> files = sampleSeeds<mk::PageNumberSettings>();
+  const Bytes full = files.at("full");
   const std::size_t font_presence = 4 + 4 + 9 + 9;
   const std::size_t size_presence = font_presence + 1 + 8;
-  Bytes odd_presence = full_bytes;
+  Bytes odd_presence = full;
   odd_presence.at(font_presence) = 0x02;
   odd_presence.at(size_presence) = 0xFF;
-  std::map<std::string, Bytes> files{
-      {"default", encoded<M>(mk::PageNumberSettings())},
-      {"full", full_bytes},
-      {"size-only", encoded<M>(mk::PageNumberSettings(-1, mk::PAGENUMBERLOCATION_TOP_CENTER, "",
-                                                      "", std::nullopt, 14))},
-      {"font-only", encoded<M>(mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "p",
-                                                      "s", "Mono", std::nullopt))},
-      {"empty-font", encoded<M>(mk::PageNumberSettings(
-                         INT_MIN, static_cast<mk::PageNumberLocation>(99), "", "", "", 0))},
-      {"large", encoded<M>(mk::PageNumberSettings(INT_MAX, static_cast<mk::PageNumberLocation>(-5),
-                                                  std::string("\0\0", 2), "\xff",
-                                                  std::string(300, 'f'), -1))},
-      {"presence-02-and-ff", odd_presence},
-      {"trailing-bytes", full_bytes + Bytes{0x00}},
-      {"prefix-length-beyond-end", withLength(full_bytes, 8, 0xFFFFFFFF)},
-  };
-  addTruncations(files, full_bytes);
+  files["presence-02-and-ff"] = odd_presence;
+  files["trailing-bytes"] = full + Bytes{0x00};
+  files["prefix-length-beyond-end"] = withLength(full, 8, 0xFFFFFFFF);
+  addTruncations(files, full);
   return files;
 }
 
+// One decoder's seeds serve all four: the enumeration decoders read the same bytes.
 std::map<std::string, Bytes> enumSeeds() {
-  using M = mk::PageNumberLocationMarshaller;
+  using E = mk::PageNumberLocation;
+  const int after_last = catalog::enumeratorCount<E>();
   std::map<std::string, Bytes> files;
-  for (const int value : {0, 1, 2, 3, 5, 6, -1, INT_MIN, INT_MAX}) {
-    files["value-" + std::to_string(value)] =
-        encoded<M>(static_cast<mk::PageNumberLocation>(value));
+  for (const int value : {0, 1, 2, 3, 5, after_last, -1, INT_MIN, INT_MAX}) {
+    files["value-" + std::to_string(value)] = wireForm(static_cast<E>(value));
   }
-  files["trailing-bytes"] = encoded<M>(mk::PAGENUMBERLOCATION_BOTTOM_RIGHT) + Bytes{0x02, 0x00};
-  addTruncations(files, encoded<M>(mk::PAGENUMBERLOCATION_BOTTOM_RIGHT));
+  files["trailing-bytes"] = wireForm(mk::PAGENUMBERLOCATION_BOTTOM_RIGHT) + Bytes{0x02, 0x00};
+  addTruncations(files, wireForm(mk::PAGENUMBERLOCATION_BOTTOM_RIGHT));
   return files;
 }
 
 template <typename E>
-void addNames(std::map<std::string, Bytes>& files, int count) {
-  for (int number = 0; number < count; ++number) {
-    const std::string name = mk::ToString<E>(static_cast<E>(number));
+void addNames(std::map<std::string, Bytes>& files) {
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    const std::string name = mk::ToString<E>(enumerator.value);
     files["name-" + name] = textBytes(name);
   }
   const std::string fallback = mk::ToString<E>(static_cast<E>(-1));
@@ -177,10 +135,7 @@ void addNames(std::map<std::string, Bytes>& files, int count) {
 
 std::map<std::string, Bytes> nameSeeds() {
   std::map<std::string, Bytes> files;
-  addNames<mk::BitmapColorType>(files, mk::BITMAPCOLORTYPE_CMYK + 1);
-  addNames<mk::HorizontalAlignment>(files, mk::HORIZONTALALIGNMENT_RIGHT + 1);
-  addNames<mk::VerticalAlignment>(files, mk::VERTICALALIGNMENT_BOTTOM + 1);
-  addNames<mk::PageNumberLocation>(files, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT + 1);
+  catalog::forEachEnumeration([&](auto tag) { addNames<typename decltype(tag)::type>(files); });
   const std::string name = "HORIZONTALALIGNMENT_CENTER";
   files["empty"] = {};
   files["lower-case"] = textBytes("horizontalalignment_center");

@@ -1,14 +1,17 @@
 // What the fuzz targets check beyond not crashing, shared by all of them.
 //
-// A record decoder's input is also walked here field by field, by the stand-in runtime's wire
-// form (an int or an enumeration is 4 bytes, a double 8, a string a 4-byte length, least
-// significant first, then its bytes, an optional a presence byte and, unless that is 00, its
-// value). The walk says whether every field is there and where a decode must stop: after the
-// last field, or at the first field that is not whole, since a failed read consumes nothing.
+// A record decoder's input is also walked here field by field, the fields and their kinds as
+// the catalog lists them, each by the stand-in runtime's wire form (an int or an enumeration
+// is 4 bytes, a double 8, a string a 4-byte length, least significant first, then its bytes,
+// an optional a presence byte and, unless that is 00, its value), never by the marshallers.
+// The walk says whether every field is there and where a decode must stop: after the last
+// field, or at the first field that is not whole, since a failed read consumes nothing.
 #ifndef MARKORA_FUZZ_ORACLE_H
 #define MARKORA_FUZZ_ORACLE_H
 
 #include <markora/markora.h>
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
 #include <tarnex/tarnex.h>
 
 #include "support/log_capture.h"
@@ -24,14 +27,18 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
+#include <type_traits>
 
 namespace markora_fuzz {
 
+namespace catalog = markora_catalog;
 namespace mk = velt::iface::markora;
 namespace tx = velt::proglibs::tarnex;
 
-using Bytes = std::vector<unsigned char>;
+using catalog::Bytes;
+using catalog::loadLittleEndian32;
+using catalog::streamOf;
+using catalog::WireKind;
 
 // A broken property is a finding: it is named, then the process aborts, so that libFuzzer or
 // the replay driver reports the input that broke it.
@@ -41,15 +48,6 @@ inline void require(bool holds, const char* property) {
     std::fflush(stderr);
     std::abort();
   }
-}
-
-inline std::uint32_t loadLittleEndian32(const unsigned char* bytes) {
-  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-         std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-}
-
-inline std::shared_ptr<tx::ByteStream> streamOf(Bytes bytes) {
-  return std::make_shared<tx::ByteStream>(std::move(bytes));
 }
 
 // ---- The wire form, walked without the marshallers ----
@@ -102,12 +100,41 @@ class WireWalk {
     return !present || (this->*field)();
   }
 
+  // Every field of R in turn; false at the first that is not whole.
+  template <typename R>
+  bool record() {
+    bool whole = true;
+    catalog::forEachField<R>([&](const auto& field) {
+      using F = std::decay_t<decltype(field)>;
+      if (whole) {
+        whole = F::optional ? optional(&WireWalk::value<typename F::Value>)
+                            : value<typename F::Value>();
+      }
+    });
+    return whole;
+  }
+
   // Where a decode of the walked fields must stop.
   std::size_t end() const { return position_; }
   // The bytes walked as Encode writes the decoded value back.
   const Bytes& canonical() const { return canonical_; }
 
  private:
+  // One value of the wire kind of V.
+  template <typename V>
+  bool value() {
+    constexpr WireKind kind = catalog::kindOf<V>();
+    if constexpr (kind == WireKind::integer || kind == WireKind::enumeration) {
+      return integer();
+    } else if constexpr (kind == WireKind::real) {
+      return real();
+    } else if constexpr (kind == WireKind::string) {
+      return string();
+    } else {
+      return record<V>();
+    }
+  }
+
   std::size_t left() const { return size_ - position_; }
 
   bool take(std::size_t count) {
@@ -127,40 +154,44 @@ class WireWalk {
 
 // ---- Records ----
 
-inline bool holdsNaN(const mk::Box& box) {
-  return std::isnan(box.getMinX()) || std::isnan(box.getMinY()) || std::isnan(box.getMaxX()) ||
-         std::isnan(box.getMaxY());
+// Whether any double of the record, nested ones included, is a NaN.
+template <typename R>
+bool holdsNaN(const R& value) {
+  bool nan = false;
+  catalog::forEachField<R>([&](const auto& field) {
+    using V = typename std::decay_t<decltype(field)>::Value;
+    if constexpr (catalog::kindOf<V>() == WireKind::real) {
+      nan = nan || std::isnan(field.get(value));
+    } else if constexpr (catalog::kindOf<V>() == WireKind::record) {
+      nan = nan || holdsNaN(field.get(value));
+    }
+  });
+  return nan;
 }
-inline bool holdsNaN(const mk::TextParams& value) { return holdsNaN(value.getTextBox()); }
-inline bool holdsNaN(const mk::PageNumberSettings&) { return false; }
 
-inline bool samePresence(const mk::Box&, const mk::Box&) { return true; }
-inline bool samePresence(const mk::TextParams&, const mk::TextParams&) { return true; }
-inline bool samePresence(const mk::PageNumberSettings& a, const mk::PageNumberSettings& b) {
-  return a.hasFont() == b.hasFont() && a.hasFontSize() == b.hasFontSize();
-}
-
-template <typename Marshaller, typename Record>
-Bytes encoded(const Record& value) {
-  const auto stream = streamOf({});
-  Marshaller::Encode(stream, value, std::make_shared<tx::ConnectionHandler>(),
-                     mk::MakeInterfaceBrokers());
-  return stream->Bytes();
+// Whether the same optional fields are present in both.
+template <typename R>
+bool samePresence(const R& a, const R& b) {
+  bool same = true;
+  catalog::forEachField<R>([&](const auto& field) {
+    same = same && field.present(a) == field.present(b);
+  });
+  return same;
 }
 
 // Decodes a record from the input. It succeeds exactly when the walk finds every field, and
 // stops where the walk stops, also when it fails. A decoded value has SizeOf the bytes it came
 // from, re-encodes to them, and decodes from them again to the same value with the same
 // optionals present. Only StreamError is caught: any other exception is a finding.
-template <typename Marshaller, typename WalkFields>
-void checkRecordDecode(const std::uint8_t* data, std::size_t size, WalkFields walkFields) {
+template <typename Record>
+void checkRecordDecode(const std::uint8_t* data, std::size_t size) {
+  using Marshaller = typename catalog::Wire<Record>::Marshaller;
   WireWalk walk(data, size);
-  const bool whole = walkFields(walk);
+  const bool whole = walk.record<Record>();
 
   const auto stream = streamOf(Bytes(data, data + size));
   const auto handler = std::make_shared<tx::ConnectionHandler>();
   const auto brokers = mk::MakeInterfaceBrokers();
-  using Record = decltype(Marshaller::Decode(stream, handler, brokers));
   std::optional<Record> value;
   try {
     value.emplace(Marshaller::Decode(stream, handler, brokers));
@@ -176,13 +207,13 @@ void checkRecordDecode(const std::uint8_t* data, std::size_t size, WalkFields wa
 
   require(Marshaller::SizeOf(*value) == static_cast<int>(walk.end()),
           "SizeOf is the number of bytes decoded");
-  const Bytes bytes = encoded<Marshaller>(*value);
+  const Bytes bytes = catalog::wireForm(*value);
   require(bytes == walk.canonical(), "re-encoding writes the bytes the value was decoded from");
 
   const auto again_stream = streamOf(bytes);
   const Record again = Marshaller::Decode(again_stream, handler, brokers);
   require(again_stream->Remaining() == 0, "the re-encoded bytes decode to their end");
-  require(encoded<Marshaller>(again) == bytes,
+  require(catalog::wireForm(again) == bytes,
           "decoding the re-encoded bytes gives the same value, bit for bit");
   require(samePresence(again, *value), "decoding again gives the same optionals present");
   const Record copy = *value;
@@ -192,41 +223,13 @@ void checkRecordDecode(const std::uint8_t* data, std::size_t size, WalkFields wa
 
 // ---- Enumerations ----
 
-template <typename E>
-struct Enumeration;
-
-template <>
-struct Enumeration<mk::BitmapColorType> {
-  using Marshaller = mk::BitmapColorTypeMarshaller;
-  static constexpr const char* kName = "BitmapColorType";
-  static constexpr int kCount = mk::BITMAPCOLORTYPE_CMYK + 1;
-};
-template <>
-struct Enumeration<mk::HorizontalAlignment> {
-  using Marshaller = mk::HorizontalAlignmentMarshaller;
-  static constexpr const char* kName = "HorizontalAlignment";
-  static constexpr int kCount = mk::HORIZONTALALIGNMENT_RIGHT + 1;
-};
-template <>
-struct Enumeration<mk::VerticalAlignment> {
-  using Marshaller = mk::VerticalAlignmentMarshaller;
-  static constexpr const char* kName = "VerticalAlignment";
-  static constexpr int kCount = mk::VERTICALALIGNMENT_BOTTOM + 1;
-};
-template <>
-struct Enumeration<mk::PageNumberLocation> {
-  using Marshaller = mk::PageNumberLocationMarshaller;
-  static constexpr const char* kName = "PageNumberLocation";
-  static constexpr int kCount = mk::PAGENUMBERLOCATION_BOTTOM_RIGHT + 1;
-};
-
 // Decodes an enumeration from the input: any 4 bytes give their value, least significant
 // first, and consume exactly 4; fewer are refused with StreamError and consume nothing. The
 // value re-encodes to those bytes and prints as its name when it is an enumerator, which then
 // parses back to it, or as the fallback text when it is not.
 template <typename E>
 void checkEnumDecode(const std::uint8_t* data, std::size_t size) {
-  using Marshaller = typename Enumeration<E>::Marshaller;
+  using Marshaller = typename catalog::Wire<E>::Marshaller;
   const auto stream = streamOf(Bytes(data, data + size));
   const auto handler = std::make_shared<tx::ConnectionHandler>();
   std::optional<E> value;
@@ -252,11 +255,11 @@ void checkEnumDecode(const std::uint8_t* data, std::size_t size) {
 
   markora_test::LogCapture log;
   const std::string text = mk::ToString<E>(*value);
-  if (expected >= 0 && expected < Enumeration<E>::kCount) {
+  if (expected >= 0 && expected < catalog::enumeratorCount<E>()) {
     require(mk::FromString<E>(text) == *value && log.records().empty(),
             "an enumerator prints as a name that parses back to it");
   } else {
-    require(text == std::string("unknown ") + Enumeration<E>::kName,
+    require(text == "unknown " + std::string(catalog::nameOf<E>()),
             "a value that names no enumerator prints as the fallback text");
   }
 }
@@ -269,7 +272,7 @@ template <typename E>
 void checkNameParse(const std::string& text) {
   markora_test::LogCapture log;
   int named = -1;
-  for (int number = 0; number < Enumeration<E>::kCount; ++number) {
+  for (int number = 0; number < catalog::enumeratorCount<E>(); ++number) {
     if (text == mk::ToString<E>(static_cast<E>(number))) {
       named = number;
     }
@@ -282,7 +285,7 @@ void checkNameParse(const std::string& text) {
     require(parsed == 0, "a text that is no name parses as the enumerator 0");
     require(log.records().size() == 1, "a text that is no name makes exactly one report");
     const markora_test::LogRecord& report = log.records().front();
-    const std::string lead = std::string("Value is not a ") + Enumeration<E>::kName + ": ";
+    const std::string lead = "Value is not a " + std::string(catalog::nameOf<E>()) + ": ";
     require(report.format == lead + "%s" && report.message == lead + text.substr(0, text.find('\0')),
             "the report's message is the format filled in with the text up to a zero byte");
     require(report.severity == 1 && report.code == 11504 && report.component == "MARKORA" &&

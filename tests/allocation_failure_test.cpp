@@ -11,10 +11,13 @@
 #include <markora/markora.h>
 #include <tarnex/tarnex.h>
 
+#include <markora_catalog/wire.h>
+
 #include <gtest/gtest.h>
 
 #include "support/allocation_counter.h"
 #include "support/allocation_sweep.h"
+#include "support/catalog_types.h"
 #include "support/log_capture.h"
 
 #include <algorithm>
@@ -42,8 +45,8 @@ using markora_test::ReportCount;
 using markora_test::sweepAllocationFailures;
 using markora_test::sweepAllocationFailuresOn;
 
-using Bytes = std::vector<unsigned char>;
-using Stream = std::shared_ptr<tx::ByteStream>;
+using markora_catalog::Bytes;
+using markora_catalog::Stream;
 
 std::string longText(const std::string& what, std::size_t length) {
   std::string text = what;
@@ -77,10 +80,11 @@ struct Getter {
 // text, the sizes of its wire fields down to the primitive ones, and its getters that
 // allocate.
 
-struct BoxFaults {
-  using Record = mk::Box;
-  using Marshaller = mk::BoxMarshaller;
-  static constexpr const char* kName = "Box";
+template <typename R>
+struct RecordFaults;
+
+template <>
+struct RecordFaults<mk::Box> : markora_test::FactsOf<mk::Box> {
   struct Fields {
     double min_x = 10;
     double min_y = 20.5;
@@ -97,10 +101,8 @@ struct BoxFaults {
   static std::vector<Getter<Record, Fields>> getters() { return {}; }
 };
 
-struct TextParamsFaults {
-  using Record = mk::TextParams;
-  using Marshaller = mk::TextParamsMarshaller;
-  static constexpr const char* kName = "TextParams";
+template <>
+struct RecordFaults<mk::TextParams> : markora_test::FactsOf<mk::TextParams> {
   struct Fields {
     std::string text = longText("a text longer than a string stream's first buffer", 600);
     mk::Box text_box = mk::Box(1, 2, 3, 4);
@@ -132,10 +134,8 @@ struct TextParamsFaults {
   }
 };
 
-struct PageNumberSettingsFaults {
-  using Record = mk::PageNumberSettings;
-  using Marshaller = mk::PageNumberSettingsMarshaller;
-  static constexpr const char* kName = "PageNumberSettings";
+template <>
+struct RecordFaults<mk::PageNumberSettings> : markora_test::FactsOf<mk::PageNumberSettings> {
   struct Fields {
     std::string prefix = longText("a prefix longer than the small-string buffer", 48);
     std::string suffix = longText("a suffix longer than the small-string buffer", 48);
@@ -168,13 +168,6 @@ struct PageNumberSettingsFaults {
   }
 };
 
-struct TraitsName {
-  template <typename Traits>
-  static std::string GetName(int /*index*/) {
-    return Traits::kName;
-  }
-};
-
 template <typename Traits>
 class RecordAllocationFailure : public testing::Test {
  protected:
@@ -191,8 +184,8 @@ class RecordAllocationFailure : public testing::Test {
   const std::shared_ptr<mk::InterfaceBrokers> brokers_ = mk::MakeInterfaceBrokers();
 };
 
-using AllRecords = testing::Types<BoxFaults, TextParamsFaults, PageNumberSettingsFaults>;
-TYPED_TEST_SUITE(RecordAllocationFailure, AllRecords, TraitsName);
+TYPED_TEST_SUITE(RecordAllocationFailure, markora_test::FactsOfEveryRecord<RecordFaults>,
+                 markora_test::FactsName);
 
 // ---- Construction and copies ----
 
@@ -272,9 +265,7 @@ TYPED_TEST(RecordAllocationFailure, SizeOfThrowsOnlyBadAlloc) {
 // failure and nothing of the one it failed in.
 TYPED_TEST(RecordAllocationFailure, FailedEncodeLeavesOnlyWholeFields) {
   const std::vector<std::size_t> ends = fieldEnds(TypeParam::wireFieldSizes(this->fields_));
-  const Stream reference = std::make_shared<tx::ByteStream>();
-  TypeParam::Marshaller::Encode(reference, this->record_, this->handler_, this->brokers_);
-  const Bytes whole = reference->Bytes();
+  const Bytes whole = markora_catalog::wireForm(this->record_);
   ASSERT_EQ(whole.size(), ends.back());
   sweepAllocationFailuresOn(
       this->nameOf("Encode"), Absorption::kNever, [] { return std::make_shared<tx::ByteStream>(); },
@@ -294,9 +285,7 @@ TYPED_TEST(RecordAllocationFailure, FailedEncodeLeavesOnlyWholeFields) {
 TYPED_TEST(RecordAllocationFailure, FailedDecodeLeavesTheStreamAfterWholeFields) {
   using Record = typename TypeParam::Record;
   const std::vector<std::size_t> ends = fieldEnds(TypeParam::wireFieldSizes(this->fields_));
-  const Stream reference = std::make_shared<tx::ByteStream>();
-  TypeParam::Marshaller::Encode(reference, this->record_, this->handler_, this->brokers_);
-  const Bytes whole = reference->Bytes();
+  const Bytes whole = markora_catalog::wireForm(this->record_);
   sweepAllocationFailuresOn(
       this->nameOf("Decode"), Absorption::kNever,
       [&] { return std::make_shared<tx::ByteStream>(whole); },
@@ -378,42 +367,31 @@ template <typename E>
 struct EnumFaults;
 
 template <>
-struct EnumFaults<mk::BitmapColorType> {
-  static constexpr const char* kName = "BitmapColorType";
+struct EnumFaults<mk::BitmapColorType> : markora_test::FactsOf<mk::BitmapColorType> {
   static constexpr mk::BitmapColorType kLongest = mk::BITMAPCOLORTYPE_GRAYSCALE;
   static constexpr const char* kLongestName = "BITMAPCOLORTYPE_GRAYSCALE";
   static constexpr const char* kFallback = "unknown BitmapColorType";
 };
 
 template <>
-struct EnumFaults<mk::HorizontalAlignment> {
-  static constexpr const char* kName = "HorizontalAlignment";
+struct EnumFaults<mk::HorizontalAlignment> : markora_test::FactsOf<mk::HorizontalAlignment> {
   static constexpr mk::HorizontalAlignment kLongest = mk::HORIZONTALALIGNMENT_CENTER;
   static constexpr const char* kLongestName = "HORIZONTALALIGNMENT_CENTER";
   static constexpr const char* kFallback = "unknown HorizontalAlignment";
 };
 
 template <>
-struct EnumFaults<mk::VerticalAlignment> {
-  static constexpr const char* kName = "VerticalAlignment";
+struct EnumFaults<mk::VerticalAlignment> : markora_test::FactsOf<mk::VerticalAlignment> {
   static constexpr mk::VerticalAlignment kLongest = mk::VERTICALALIGNMENT_BOTTOM;
   static constexpr const char* kLongestName = "VERTICALALIGNMENT_BOTTOM";
   static constexpr const char* kFallback = "unknown VerticalAlignment";
 };
 
 template <>
-struct EnumFaults<mk::PageNumberLocation> {
-  static constexpr const char* kName = "PageNumberLocation";
+struct EnumFaults<mk::PageNumberLocation> : markora_test::FactsOf<mk::PageNumberLocation> {
   static constexpr mk::PageNumberLocation kLongest = mk::PAGENUMBERLOCATION_BOTTOM_CENTER;
   static constexpr const char* kLongestName = "PAGENUMBERLOCATION_BOTTOM_CENTER";
   static constexpr const char* kFallback = "unknown PageNumberLocation";
-};
-
-struct EnumName {
-  template <typename E>
-  static std::string GetName(int /*index*/) {
-    return EnumFaults<E>::kName;
-  }
 };
 
 // What operator>> works on: the stream, the value it stores into, and the reports made so far.
@@ -441,9 +419,7 @@ class EnumAllocationFailure : public testing::Test {
   const std::string not_a_name_ = "not a name of any enumeration, and a long text";
 };
 
-using AllEnums = testing::Types<mk::BitmapColorType, mk::HorizontalAlignment,
-                                mk::VerticalAlignment, mk::PageNumberLocation>;
-TYPED_TEST_SUITE(EnumAllocationFailure, AllEnums, EnumName);
+TYPED_TEST_SUITE(EnumAllocationFailure, markora_test::Enumerations, markora_test::CatalogName);
 
 TYPED_TEST(EnumAllocationFailure, ToStringIsWholeOrNotReturned) {
   using Faults = EnumFaults<TypeParam>;

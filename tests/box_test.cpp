@@ -15,8 +15,8 @@
 
 namespace {
 
-namespace markora = velt::iface::markora;
-using markora::Box;
+namespace mk = velt::iface::markora;
+using mk::Box;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();  // quiet: survives x87

@@ -6,8 +6,11 @@
 #include <markora/markora.h>
 #include <tarnex/tarnex.h>
 
+#include <markora_catalog/wire.h>
+
 #include <gtest/gtest.h>
 
+#include "support/catalog_types.h"
 #include "support/log_capture.h"
 
 #include <atomic>
@@ -27,8 +30,8 @@ namespace {
 namespace mk = velt::iface::markora;
 namespace tx = velt::proglibs::tarnex;
 
-using Bytes = std::vector<unsigned char>;
-using Stream = std::shared_ptr<tx::ByteStream>;
+using markora_catalog::Bytes;
+using markora_catalog::Stream;
 
 constexpr int kThreads = 4;
 constexpr int kRounds = 500;
@@ -77,10 +80,11 @@ std::string inserted(const T& value) {
 
 // Per record type: a sample, a value that orders after it, whether every getter of a record
 // reads the sample's fields, and a change made by every setter that depends on n.
-struct BoxThreads {
-  using Record = mk::Box;
-  using Marshaller = mk::BoxMarshaller;
-  static constexpr const char* kName = "Box";
+template <typename R>
+struct RecordThreads;
+
+template <>
+struct RecordThreads<mk::Box> : markora_test::FactsOf<mk::Box> {
   static Record sample() { return Record(1.5, -2, 3.25, 1e300); }
   static Record greater() { return Record(1.5, -2, 3.25, std::numeric_limits<double>::infinity()); }
   static bool readsSample(const Record& r) {
@@ -94,10 +98,8 @@ struct BoxThreads {
   }
 };
 
-struct TextParamsThreads {
-  using Record = mk::TextParams;
-  using Marshaller = mk::TextParamsMarshaller;
-  static constexpr const char* kName = "TextParams";
+template <>
+struct RecordThreads<mk::TextParams> : markora_test::FactsOf<mk::TextParams> {
   static Record sample() {
     return Record(std::string(40, 't'), mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_MIDDLE,
                   mk::HORIZONTALALIGNMENT_RIGHT, std::string(40, 'f'), 12);
@@ -125,10 +127,8 @@ struct TextParamsThreads {
   }
 };
 
-struct PageNumberSettingsThreads {
-  using Record = mk::PageNumberSettings;
-  using Marshaller = mk::PageNumberSettingsMarshaller;
-  static constexpr const char* kName = "PageNumberSettings";
+template <>
+struct RecordThreads<mk::PageNumberSettings> : markora_test::FactsOf<mk::PageNumberSettings> {
   static Record sample() {
     return Record(3, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, std::string(40, 'p'),
                   std::string(40, 's'), std::string(40, 'f'), 9);
@@ -158,27 +158,11 @@ struct PageNumberSettingsThreads {
   }
 };
 
-struct TraitsName {
-  template <typename Traits>
-  static std::string GetName(int /*index*/) {
-    return Traits::kName;
-  }
-};
-
 template <typename Traits>
 class ConcurrentRecords : public testing::Test {};
 
-using AllRecords = testing::Types<BoxThreads, TextParamsThreads, PageNumberSettingsThreads>;
-TYPED_TEST_SUITE(ConcurrentRecords, AllRecords, TraitsName);
-
-template <typename Traits>
-Bytes encodedOnce(const typename Traits::Record& record,
-                  const std::shared_ptr<tx::ConnectionHandler>& handler,
-                  const std::shared_ptr<mk::InterfaceBrokers>& brokers) {
-  const Stream stream = std::make_shared<tx::ByteStream>();
-  Traits::Marshaller::Encode(stream, record, handler, brokers);
-  return stream->Bytes();
-}
+TYPED_TEST_SUITE(ConcurrentRecords, markora_test::FactsOfEveryRecord<RecordThreads>,
+                 markora_test::FactsName);
 
 // Every read the library offers, on one record from every thread at once; the handler and the
 // brokers are shared too, so their counts change on every thread.
@@ -191,7 +175,7 @@ TYPED_TEST(ConcurrentRecords, OneRecordIsReadByManyThreadsAtOnce) {
   const auto brokers = mk::MakeInterfaceBrokers();
   const std::string text = shared.toString();
   const int size = TypeParam::Marshaller::SizeOf(shared);
-  const Bytes bytes = encodedOnce<TypeParam>(shared, handler, brokers);
+  const Bytes bytes = markora_catalog::wireForm(shared);
   ASSERT_TRUE(TypeParam::readsSample(shared));
 
   const std::vector<int> failures = failuresOnThreads([&](int, int) {

@@ -5,9 +5,13 @@
 #include <markora/markora.h>
 #include <tarnex/tarnex.h>
 
+#include <markora_catalog/samples.h>
+#include <markora_catalog/wire.h>
+
 #include <gtest/gtest.h>
 
 #include "support/allocation_counter.h"
+#include "support/catalog_types.h"
 #include "support/log_capture.h"
 
 #include <algorithm>
@@ -29,13 +33,16 @@ namespace {
 
 namespace mk = velt::iface::markora;
 namespace tx = velt::proglibs::tarnex;
+namespace catalog = markora_catalog;
 
-using Bytes = std::vector<unsigned char>;
-using Stream = std::shared_ptr<tx::ByteStream>;
-using Handler = std::shared_ptr<tx::ConnectionHandler>;
-using Brokers = std::shared_ptr<mk::InterfaceBrokers>;
+using catalog::Bytes;
+using catalog::Stream;
+using catalog::Wire;
+using catalog::wireForm;
+using Handler = catalog::Handler;
+using Brokers = catalog::Brokers;
 
-Stream makeStream(Bytes bytes = {}) { return std::make_shared<tx::ByteStream>(std::move(bytes)); }
+Stream makeStream(Bytes bytes = {}) { return catalog::streamOf(std::move(bytes)); }
 Handler makeHandler() { return std::make_shared<tx::ConnectionHandler>(); }
 
 Bytes concat(std::initializer_list<Bytes> parts) {
@@ -54,131 +61,28 @@ std::uint64_t bitsOf(double value) {
   return bits;
 }
 
-// Uniform access to one type's marshaller, so that one set of typed tests covers all seven.
-// The enumeration marshallers take no brokers; they are dropped here.
-template <typename E, typename M>
-struct EnumWire {
-  using Value = E;
-  static int sizeOf(const E& value) { return M::SizeOf(value); }
-  static void encode(const Stream& stream, const E& value, const Handler& handler,
-                     const Brokers&) {
-    M::Encode(stream, value, handler);
+// A value decoded back is the value encoded: equal, or where a NaN equals nothing, the same
+// bytes, the sign of a zero and a NaN's bits included.
+template <typename T>
+void expectSameValue(const T& decoded, const T& value) {
+  if (value == value) {
+    EXPECT_EQ(decoded, value);
+  } else {
+    EXPECT_EQ(wireForm(decoded), wireForm(value)) << testing::PrintToString(value);
   }
-  static E decode(const Stream& stream, const Handler& handler, const Brokers&) {
-    return M::Decode(stream, handler);
-  }
-  // Enumerators and values that name none, the extremes of int included.
-  static std::vector<E> samples() {
-    std::vector<E> values;
-    for (const int raw : {0, 1, 2, 3, 5, 99, -1, INT_MIN, INT_MAX}) {
-      values.push_back(static_cast<E>(raw));
-    }
-    return values;
-  }
-};
-
-template <typename R, typename M>
-struct RecordWire {
-  using Value = R;
-  static int sizeOf(const R& value) { return M::SizeOf(value); }
-  static void encode(const Stream& stream, const R& value, const Handler& handler,
-                     const Brokers& brokers) {
-    M::Encode(stream, value, handler, brokers);
-  }
-  static R decode(const Stream& stream, const Handler& handler, const Brokers& brokers) {
-    return M::Decode(stream, handler, brokers);
-  }
-};
-
-struct BitmapColorTypeWire : EnumWire<mk::BitmapColorType, mk::BitmapColorTypeMarshaller> {
-  static constexpr const char* kName = "BitmapColorType";
-};
-struct HorizontalAlignmentWire
-    : EnumWire<mk::HorizontalAlignment, mk::HorizontalAlignmentMarshaller> {
-  static constexpr const char* kName = "HorizontalAlignment";
-};
-struct VerticalAlignmentWire : EnumWire<mk::VerticalAlignment, mk::VerticalAlignmentMarshaller> {
-  static constexpr const char* kName = "VerticalAlignment";
-};
-struct PageNumberLocationWire
-    : EnumWire<mk::PageNumberLocation, mk::PageNumberLocationMarshaller> {
-  static constexpr const char* kName = "PageNumberLocation";
-};
-
-// No NaN among the samples: a NaN box equals no box, so a round trip could not be compared.
-struct BoxWire : RecordWire<mk::Box, mk::BoxMarshaller> {
-  static constexpr const char* kName = "Box";
-  static std::vector<mk::Box> samples() {
-    const double inf = std::numeric_limits<double>::infinity();
-    return {mk::Box(),
-            mk::Box(1, 2, 3, 4),
-            mk::Box(5, 6, -1, -2),  // min above max
-            mk::Box(-0.0, inf, -inf, DBL_MAX),
-            mk::Box(std::numeric_limits<double>::denorm_min(), -DBL_MIN, 1e300, -1e-300)};
-  }
-};
-
-struct TextParamsWire : RecordWire<mk::TextParams, mk::TextParamsMarshaller> {
-  static constexpr const char* kName = "TextParams";
-  static std::vector<mk::TextParams> samples() {
-    return {mk::TextParams(),
-            mk::TextParams("Hello, world", mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_MIDDLE,
-                           mk::HORIZONTALALIGNMENT_RIGHT, "Serif", 12),
-            mk::TextParams("", mk::Box(4, 3, 2, 1), static_cast<mk::VerticalAlignment>(-1),
-                           static_cast<mk::HorizontalAlignment>(7), "", INT_MIN),
-            mk::TextParams(std::string("nul\0inside\xff", 11), mk::Box(-1, -2, -3, -4),
-                           mk::VERTICALALIGNMENT_BOTTOM, mk::HORIZONTALALIGNMENT_CENTER,
-                           std::string(1000, 'x'), INT_MAX)};
-  }
-};
-
-// Every combination of present and absent optionals, a present empty font among them.
-struct PageNumberSettingsWire
-    : RecordWire<mk::PageNumberSettings, mk::PageNumberSettingsMarshaller> {
-  static constexpr const char* kName = "PageNumberSettings";
-  static std::vector<mk::PageNumberSettings> samples() {
-    return {mk::PageNumberSettings(),
-            mk::PageNumberSettings(7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "Page ", " of 9",
-                                   "Sans", 10),
-            mk::PageNumberSettings(-1, mk::PAGENUMBERLOCATION_TOP_CENTER, "", "", std::nullopt,
-                                   14),
-            mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "p", "s", "Mono",
-                                   std::nullopt),
-            mk::PageNumberSettings(INT_MIN, static_cast<mk::PageNumberLocation>(99), "", "",
-                                   std::string(), 0),
-            mk::PageNumberSettings(INT_MAX, static_cast<mk::PageNumberLocation>(-5),
-                                   std::string("\0\0", 2), "\xff", std::string(300, 'f'), -1)};
-  }
-};
-
-struct WireName {
-  template <typename W>
-  static std::string GetName(int) {
-    return W::kName;
-  }
-};
-
-template <typename W>
-Bytes encoded(const typename W::Value& value) {
-  const Stream stream = makeStream();
-  W::encode(stream, value, makeHandler(), mk::MakeInterfaceBrokers());
-  return stream->Bytes();
 }
 
 // ---- What every marshaller promises ----
 
-template <typename W>
+template <typename T>
 class MarshallerContractTest : public testing::Test {};
 
-using AllWires = testing::Types<BitmapColorTypeWire, HorizontalAlignmentWire,
-                                VerticalAlignmentWire, PageNumberLocationWire, BoxWire,
-                                TextParamsWire, PageNumberSettingsWire>;
-TYPED_TEST_SUITE(MarshallerContractTest, AllWires, WireName);
+TYPED_TEST_SUITE(MarshallerContractTest, markora_test::AllTypes, markora_test::CatalogName);
 
 TYPED_TEST(MarshallerContractTest, SizeOfEqualsTheBytesEncodeAppends) {
-  using W = TypeParam;
+  using W = Wire<TypeParam>;
   const Bytes lead{0xAB, 0xCD, 0xEF};
-  for (const auto& value : W::samples()) {
+  for (const auto& value : catalog::sampleValues<TypeParam>()) {
     SCOPED_TRACE(testing::PrintToString(value));
     const Stream stream = makeStream(lead);
     W::encode(stream, value, makeHandler(), mk::MakeInterfaceBrokers());
@@ -191,8 +95,8 @@ TYPED_TEST(MarshallerContractTest, SizeOfEqualsTheBytesEncodeAppends) {
 }
 
 TYPED_TEST(MarshallerContractTest, ValuesBackToBackDecodeInOrderEachRightAfterThePrevious) {
-  using W = TypeParam;
-  const auto values = W::samples();
+  using W = Wire<TypeParam>;
+  const auto values = catalog::sampleValues<TypeParam>();
   const Stream stream = makeStream();
   const Handler handler = makeHandler();
   const Brokers brokers = mk::MakeInterfaceBrokers();
@@ -202,7 +106,7 @@ TYPED_TEST(MarshallerContractTest, ValuesBackToBackDecodeInOrderEachRightAfterTh
 
   std::size_t remaining = stream->Bytes().size();
   for (const auto& value : values) {
-    EXPECT_EQ(W::decode(stream, handler, brokers), value);
+    expectSameValue(W::decode(stream, handler, brokers), value);
     remaining -= static_cast<std::size_t>(W::sizeOf(value));
     EXPECT_EQ(stream->Remaining(), remaining) << "after " << testing::PrintToString(value);
   }
@@ -210,10 +114,10 @@ TYPED_TEST(MarshallerContractTest, ValuesBackToBackDecodeInOrderEachRightAfterTh
 
 // Under the sanitizers this also shows that a decode abandoned part-way leaks nothing.
 TYPED_TEST(MarshallerContractTest, EveryTruncatedEncodingThrowsStreamError) {
-  using W = TypeParam;
-  for (const auto& value : W::samples()) {
+  using W = Wire<TypeParam>;
+  for (const auto& value : catalog::sampleValues<TypeParam>()) {
     SCOPED_TRACE(testing::PrintToString(value));
-    const Bytes full = encoded<W>(value);
+    const Bytes full = wireForm(value);
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
       const Stream stream =
           makeStream(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
@@ -225,28 +129,27 @@ TYPED_TEST(MarshallerContractTest, EveryTruncatedEncodingThrowsStreamError) {
 }
 
 TYPED_TEST(MarshallerContractTest, EmptyHandlerAndBrokersAreAccepted) {
-  using W = TypeParam;
-  for (const auto& value : W::samples()) {
+  using W = Wire<TypeParam>;
+  for (const auto& value : catalog::sampleValues<TypeParam>()) {
     SCOPED_TRACE(testing::PrintToString(value));
     const Stream stream = makeStream();
     W::encode(stream, value, nullptr, nullptr);
-    EXPECT_EQ(stream->Bytes(), encoded<W>(value));
-    EXPECT_EQ(W::decode(stream, nullptr, nullptr), value);
+    EXPECT_EQ(stream->Bytes(), wireForm(value));
+    expectSameValue(W::decode(stream, nullptr, nullptr), value);
     EXPECT_EQ(stream->Remaining(), 0u);
   }
 }
 
 // ---- Enumerations ----
 
-template <typename W>
+template <typename E>
 class EnumerationMarshallerTest : public testing::Test {};
 
-using EnumWires = testing::Types<BitmapColorTypeWire, HorizontalAlignmentWire,
-                                 VerticalAlignmentWire, PageNumberLocationWire>;
-TYPED_TEST_SUITE(EnumerationMarshallerTest, EnumWires, WireName);
+TYPED_TEST_SUITE(EnumerationMarshallerTest, markora_test::Enumerations,
+                 markora_test::CatalogName);
 
 TYPED_TEST(EnumerationMarshallerTest, WritesTheSignedValueInFourBytesLeastSignificantFirst) {
-  using W = TypeParam;
+  using W = Wire<TypeParam>;
   const struct {
     int raw;
     Bytes bytes;
@@ -260,8 +163,8 @@ TYPED_TEST(EnumerationMarshallerTest, WritesTheSignedValueInFourBytesLeastSignif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.raw);
-    const auto value = static_cast<typename W::Value>(c.raw);
-    EXPECT_EQ(encoded<W>(value), c.bytes);
+    const auto value = static_cast<TypeParam>(c.raw);
+    EXPECT_EQ(wireForm(value), c.bytes);
     EXPECT_EQ(W::sizeOf(value), 4);
     const Stream stream = makeStream(c.bytes);
     EXPECT_EQ(static_cast<int>(W::decode(stream, nullptr, nullptr)), c.raw);
@@ -269,7 +172,7 @@ TYPED_TEST(EnumerationMarshallerTest, WritesTheSignedValueInFourBytesLeastSignif
 }
 
 TYPED_TEST(EnumerationMarshallerTest, DecodesFFFFFFFFAsMinusOneAndStopsAfterIt) {
-  using W = TypeParam;
+  using W = Wire<TypeParam>;
   const Stream stream = makeStream({0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00});
   EXPECT_EQ(static_cast<int>(W::decode(stream, nullptr, nullptr)), -1);
   EXPECT_EQ(stream->Remaining(), 4u);
@@ -288,7 +191,7 @@ const Bytes kBox1234 = {
 
 TEST(BoxMarshallerTest, WritesMinXMinYMaxXMaxYAsDoubles) {
   const mk::Box box(1, 2, 3, 4);
-  EXPECT_EQ(encoded<BoxWire>(box), kBox1234);
+  EXPECT_EQ(wireForm(box), kBox1234);
   EXPECT_EQ(mk::BoxMarshaller::SizeOf(box), 32);
 
   const mk::Box decoded = mk::BoxMarshaller::Decode(makeStream(kBox1234), nullptr, nullptr);
@@ -343,7 +246,7 @@ Bytes sampleTextParamsBytes() {
 }
 
 TEST(TextParamsMarshallerTest, WritesTheSixFieldsInDeclarationOrder) {
-  EXPECT_EQ(encoded<TextParamsWire>(sampleTextParams()), sampleTextParamsBytes());
+  EXPECT_EQ(wireForm(sampleTextParams()), sampleTextParamsBytes());
   EXPECT_EQ(mk::TextParamsMarshaller::SizeOf(sampleTextParams()), 55);
 }
 
@@ -422,7 +325,7 @@ class PageNumberSettingsGoldenTest : public testing::TestWithParam<PageNumberSet
 
 TEST_P(PageNumberSettingsGoldenTest, EncodesToTheGoldenBytes) {
   const auto& golden = GetParam();
-  EXPECT_EQ(encoded<PageNumberSettingsWire>(golden.value), golden.bytes);
+  EXPECT_EQ(wireForm(golden.value), golden.bytes);
   EXPECT_EQ(static_cast<std::size_t>(mk::PageNumberSettingsMarshaller::SizeOf(golden.value)),
             golden.bytes.size());
 }

@@ -17,18 +17,18 @@
 
 namespace {
 
-namespace markora = velt::iface::markora;
-using markora::PageNumberSettings;
+namespace mk = velt::iface::markora;
+using mk::PageNumberSettings;
 using markora_test::expectRelation;
 using markora_test::LogCapture;
 using markora_test::LogRecord;
 using markora_test::Relation;
 using namespace std::string_literals;
 
-constexpr markora::PageNumberLocation kTopLeft = markora::PAGENUMBERLOCATION_TOP_LEFT;
+constexpr mk::PageNumberLocation kTopLeft = mk::PAGENUMBERLOCATION_TOP_LEFT;
 
-markora::PageNumberLocation location(int value) {
-  return static_cast<markora::PageNumberLocation>(value);
+mk::PageNumberLocation location(int value) {
+  return static_cast<mk::PageNumberLocation>(value);
 }
 
 // ---- Fields ----
@@ -106,7 +106,7 @@ TEST(PageNumberSettingsTest, EmptyFontAndSizeZeroArePresent) {
 TEST(PageNumberSettingsTest, SetThenClearEqualsTheRecordBefore) {
   const PageNumberSettings bases[] = {
       PageNumberSettings(),
-      PageNumberSettings(5, markora::PAGENUMBERLOCATION_TOP_RIGHT, "p", "s", std::nullopt,
+      PageNumberSettings(5, mk::PAGENUMBERLOCATION_TOP_RIGHT, "p", "s", std::nullopt,
                          std::nullopt)};
   for (const PageNumberSettings& base : bases) {
     SCOPED_TRACE(testing::Message() << base);
@@ -125,7 +125,7 @@ TEST(PageNumberSettingsTest, SetThenClearEqualsTheRecordBefore) {
 }
 
 TEST(PageNumberSettingsTest, ClearOnAbsentChangesNothing) {
-  PageNumberSettings settings(2, markora::PAGENUMBERLOCATION_BOTTOM_LEFT, "a", "b",
+  PageNumberSettings settings(2, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "a", "b",
                               std::nullopt, std::nullopt);
   const PageNumberSettings before = settings;
   settings.clearFont();
@@ -157,9 +157,9 @@ TEST(PageNumberSettingsTest, AscendingSequenceOrdersEveryPairByPosition) {
   const std::optional<std::string> no_font;
   const std::optional<int> no_size;
   const std::vector<PageNumberSettings> ascending = {
-      {INT_MIN, markora::PAGENUMBERLOCATION_BOTTOM_RIGHT, "\xff", "\xff", "\xff", INT_MAX},
+      {INT_MIN, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "\xff", "\xff", "\xff", INT_MAX},
       // -1 before 0 whatever the later fields hold.
-      {-1, markora::PAGENUMBERLOCATION_BOTTOM_RIGHT, "zz", "zz", "zz", 99},
+      {-1, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "zz", "zz", "zz", 99},
       {0, location(-1), "zz", "zz", "zz", 99},
       {0, kTopLeft, "", "", no_font, no_size},
       // An absent value before every present one.
@@ -189,8 +189,8 @@ TEST(PageNumberSettingsTest, AscendingSequenceOrdersEveryPairByPosition) {
       {0, kTopLeft, "a\x80", "", no_font, no_size},
       {0, kTopLeft, "\xe9", "", no_font, no_size},
       // Locations, deciding before the prefix.
-      {0, markora::PAGENUMBERLOCATION_TOP_CENTER, "", "", no_font, no_size},
-      {0, markora::PAGENUMBERLOCATION_BOTTOM_RIGHT, "", "", no_font, no_size},
+      {0, mk::PAGENUMBERLOCATION_TOP_CENTER, "", "", no_font, no_size},
+      {0, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "", "", no_font, no_size},
       {0, location(6), "", "", no_font, no_size},
       {1, kTopLeft, "", "", no_font, no_size},
       {INT_MAX, location(-1), "", "", no_font, no_size},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/allocation_counter.h"
+#include "support/catalog_types.h"
 
 #include <cstddef>
 #include <optional>
@@ -19,10 +20,10 @@
 
 namespace {
 
-namespace markora = velt::iface::markora;
-using markora::Box;
-using markora::PageNumberSettings;
-using markora::TextParams;
+namespace mk = velt::iface::markora;
+using mk::Box;
+using mk::PageNumberSettings;
+using mk::TextParams;
 using markora_test::AllocationCounter;
 
 // The allocations that f makes on this thread.
@@ -40,9 +41,11 @@ long allocationsOf(F&& f) {
 // with strings beyond the small-string buffer, so a comparison that copied a field would show.
 const std::string kLongText(64, 'x');
 
-struct BoxTraits {
-  using Record = Box;
-  static constexpr const char* kName = "Box";
+template <typename R>
+struct RecordFacts;
+
+template <>
+struct RecordFacts<Box> : markora_test::FactsOf<Box> {
   static constexpr long kImplObjects = 1;
   static Record sample() { return Box(1.5, -2.0, 3.25, 4.0); }
   static void change(Record& record) { record.setMaxY(40.0); }
@@ -51,13 +54,12 @@ struct BoxTraits {
   }
 };
 
-struct TextParamsTraits {
-  using Record = TextParams;
-  static constexpr const char* kName = "TextParams";
+template <>
+struct RecordFacts<TextParams> : markora_test::FactsOf<TextParams> {
   static constexpr long kImplObjects = 2;  // the TextParamsImpl and the BoxImpl of its box
   static Record sample() {
-    return TextParams("hello", Box(1, 2, 3, 4), markora::VERTICALALIGNMENT_BOTTOM,
-                      markora::HORIZONTALALIGNMENT_RIGHT, "Serif", 12);
+    return TextParams("hello", Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_BOTTOM,
+                      mk::HORIZONTALALIGNMENT_RIGHT, "Serif", 12);
   }
   // Changes the nested box, so a shallow copy of it would show.
   static void change(Record& record) {
@@ -67,26 +69,25 @@ struct TextParamsTraits {
   }
   static std::vector<Record> ascending() {
     const auto make = [](Box box, std::string font, int size) {
-      return TextParams(kLongText, std::move(box), markora::VERTICALALIGNMENT_MIDDLE,
-                        markora::HORIZONTALALIGNMENT_CENTER, std::move(font), size);
+      return TextParams(kLongText, std::move(box), mk::VERTICALALIGNMENT_MIDDLE,
+                        mk::HORIZONTALALIGNMENT_CENTER, std::move(font), size);
     };
     return {make(Box(0, 2, 3, 4), kLongText, 5), make(Box(1, 2, 3, 4), kLongText, 5),
             make(Box(1, 2, 3, 4), kLongText, 6), make(Box(1, 2, 3, 4), kLongText + "y", 0)};
   }
 };
 
-struct PageNumberSettingsTraits {
-  using Record = PageNumberSettings;
-  static constexpr const char* kName = "PageNumberSettings";
+template <>
+struct RecordFacts<PageNumberSettings> : markora_test::FactsOf<PageNumberSettings> {
   static constexpr long kImplObjects = 1;
   static Record sample() {
-    return PageNumberSettings(7, markora::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p.", "/9", "Sans",
+    return PageNumberSettings(7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p.", "/9", "Sans",
                               11);
   }
   static void change(Record& record) { record.clearFont(); }
   static std::vector<Record> ascending() {
     const auto make = [](std::optional<std::string> font, std::optional<int> size) {
-      return PageNumberSettings(1, markora::PAGENUMBERLOCATION_TOP_LEFT, kLongText, kLongText,
+      return PageNumberSettings(1, mk::PAGENUMBERLOCATION_TOP_LEFT, kLongText, kLongText,
                                 std::move(font), size);
     };
     return {make(std::nullopt, 10), make(kLongText, 10), make(kLongText, 11),
@@ -101,18 +102,11 @@ typename Traits::Record changedSample() {
   return record;
 }
 
-struct TraitsName {
-  template <typename Traits>
-  static std::string GetName(int /*index*/) {
-    return Traits::kName;
-  }
-};
-
 template <typename Traits>
 class RecordSpecialMembers : public testing::Test {};
 
-using RecordTraits = testing::Types<BoxTraits, TextParamsTraits, PageNumberSettingsTraits>;
-TYPED_TEST_SUITE(RecordSpecialMembers, RecordTraits, TraitsName);
+TYPED_TEST_SUITE(RecordSpecialMembers, markora_test::FactsOfEveryRecord<RecordFacts>,
+                 markora_test::FactsName);
 
 // ---- Shape ----
 
@@ -120,10 +114,10 @@ template <typename Record, typename Impl>
 constexpr bool kValueShape = std::is_nothrow_move_constructible_v<Record> &&
                              std::is_nothrow_move_assignable_v<Record> &&
                              std::is_nothrow_destructible_v<Record> &&
-                             sizeof(Record) == sizeof(markora::ImplHandle<Impl>);
-static_assert(kValueShape<Box, markora::BoxImpl>);
-static_assert(kValueShape<TextParams, markora::TextParamsImpl>);
-static_assert(kValueShape<PageNumberSettings, markora::PageNumberSettingsImpl>);
+                             sizeof(Record) == sizeof(mk::ImplHandle<Impl>);
+static_assert(kValueShape<Box, mk::BoxImpl>);
+static_assert(kValueShape<TextParams, mk::TextParamsImpl>);
+static_assert(kValueShape<PageNumberSettings, mk::PageNumberSettingsImpl>);
 
 // ---- Allocations of construction and copy ----
 
@@ -311,9 +305,9 @@ TYPED_TEST(RecordSpecialMembers, ComparisonsAllocateNothing) {
 TEST(PageNumberSettingsCopy, AllocatesItsObjectAndEachLongString) {
   MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
   const std::string long_text(64, 'x');
-  const PageNumberSettings all_long(1, markora::PAGENUMBERLOCATION_TOP_CENTER, long_text,
+  const PageNumberSettings all_long(1, mk::PAGENUMBERLOCATION_TOP_CENTER, long_text,
                                     long_text, long_text, 9);
-  const PageNumberSettings no_font(1, markora::PAGENUMBERLOCATION_TOP_CENTER, long_text,
+  const PageNumberSettings no_font(1, mk::PAGENUMBERLOCATION_TOP_CENTER, long_text,
                                    long_text, std::nullopt, 9);
   std::optional<PageNumberSettings> copy;
   EXPECT_EQ(allocationsOf([&] { copy.emplace(all_long); }), 4);

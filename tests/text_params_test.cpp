@@ -18,21 +18,21 @@
 
 namespace {
 
-namespace markora = velt::iface::markora;
-using markora::Box;
-using markora::HorizontalAlignment;
-using markora::TextParams;
-using markora::VerticalAlignment;
+namespace mk = velt::iface::markora;
+using mk::Box;
+using mk::HorizontalAlignment;
+using mk::TextParams;
+using mk::VerticalAlignment;
 using markora_test::AllocationCounter;
 using namespace std::string_literals;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();  // quiet: survives x87
-constexpr VerticalAlignment kTop = markora::VERTICALALIGNMENT_TOP;
-constexpr VerticalAlignment kMiddle = markora::VERTICALALIGNMENT_MIDDLE;
-constexpr VerticalAlignment kBottom = markora::VERTICALALIGNMENT_BOTTOM;
-constexpr HorizontalAlignment kLeft = markora::HORIZONTALALIGNMENT_LEFT;
-constexpr HorizontalAlignment kCenter = markora::HORIZONTALALIGNMENT_CENTER;
-constexpr HorizontalAlignment kRight = markora::HORIZONTALALIGNMENT_RIGHT;
+constexpr VerticalAlignment kTop = mk::VERTICALALIGNMENT_TOP;
+constexpr VerticalAlignment kMiddle = mk::VERTICALALIGNMENT_MIDDLE;
+constexpr VerticalAlignment kBottom = mk::VERTICALALIGNMENT_BOTTOM;
+constexpr HorizontalAlignment kLeft = mk::HORIZONTALALIGNMENT_LEFT;
+constexpr HorizontalAlignment kCenter = mk::HORIZONTALALIGNMENT_CENTER;
+constexpr HorizontalAlignment kRight = mk::HORIZONTALALIGNMENT_RIGHT;
 
 // A record whose fields after the given ones are at their defaults.
 TextParams params(std::string text, Box box = Box(), VerticalAlignment vertical = kTop,

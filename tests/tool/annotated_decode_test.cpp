@@ -3,7 +3,9 @@
 // stop at the same field.
 
 #include "annotated_decode.h"
-#include "wire_types.h"
+
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
 
 #include <gtest/gtest.h>
 
@@ -21,10 +23,8 @@ namespace {
 namespace mk = velt::iface::markora;
 namespace tx = velt::proglibs::tarnex;
 using markora_tool::annotateValue;
-using markora_tool::Bytes;
-using markora_tool::wireForm;
-using markora_tool::WireContext;
-using markora_tool::WireType;
+using markora_catalog::Bytes;
+using markora_catalog::wireForm;
 
 Bytes concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -44,7 +44,7 @@ LibraryDecode<T> libraryDecode(const Bytes& bytes) {
   const auto stream = std::make_shared<tx::ByteStream>(bytes);
   LibraryDecode<T> result;
   try {
-    result.value = WireType<T>::decode(stream, WireContext());
+    result.value = markora_catalog::Wire<T>::decode(stream, markora_catalog::WireContext());
   } catch (const tx::StreamError&) {
   }
   result.consumed = bytes.size() - stream->Remaining();
@@ -144,7 +144,7 @@ using AllTypes = testing::Types<mk::Box, mk::TextParams, mk::PageNumberSettings,
 struct TypeName {
   template <typename T>
   static std::string GetName(int) {
-    return WireType<T>::name;
+    return std::string(markora_catalog::nameOf<T>());
   }
 };
 TYPED_TEST_SUITE(AnnotatedDecodeAgreement, AllTypes, TypeName);

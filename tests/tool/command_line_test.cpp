@@ -7,7 +7,7 @@
 #include "platform_io.h"
 #include "tool_errors.h"
 #include "unicode_text.h"
-#include "wire_types.h"
+#include <markora_catalog/wire.h>
 
 #include "support/allocation_counter.h"
 #include "support/allocation_sweep.h"
@@ -28,7 +28,7 @@
 namespace {
 
 namespace mk = velt::iface::markora;
-using markora_tool::Bytes;
+using markora_catalog::Bytes;
 
 class BytesSource : public markora_tool::ByteSource {
  public:
@@ -82,7 +82,7 @@ struct Session {
 template <typename... Values>
 Bytes wireOf(const Values &...values) {
   Bytes bytes;
-  for (const Bytes &one : {markora_tool::wireForm(values)...}) {
+  for (const Bytes &one : {markora_catalog::wireForm(values)...}) {
     bytes.insert(bytes.end(), one.begin(), one.end());
   }
   return bytes;

@@ -3,7 +3,8 @@
 
 #include "decoder.h"
 #include "tool_errors.h"
-#include "wire_types.h"
+
+#include <markora_catalog/wire.h>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ namespace {
 
 namespace mk = velt::iface::markora;
 namespace tx = velt::proglibs::tarnex;
-using markora_tool::Bytes;
-using markora_tool::wireForm;
+using markora_catalog::Bytes;
+using markora_catalog::wireForm;
 using markora_tool::DecodeRequest;
 using markora_tool::DecodeView;
 

@@ -4,7 +4,8 @@
 
 #include "tool_errors.h"
 #include "value_arguments.h"
-#include "wire_types.h"
+
+#include <markora_catalog/types.h>
 
 #include "support/log_capture.h"
 
@@ -92,8 +93,9 @@ TEST(ValueArguments, TakesCountsFromZeroUp) {
 
 template <typename E>
 void expectEveryNameParses() {
-  for (const auto& [number, name] : markora_tool::enumeratorsOf<E>()) {
-    EXPECT_EQ(markora_tool::parseEnumeration<E>("VALUE", name), static_cast<E>(number)) << name;
+  for (const auto& enumerator : markora_catalog::enumeratorsOf<E>()) {
+    const std::string name(enumerator.name);
+    EXPECT_EQ(markora_tool::parseEnumeration<E>("VALUE", name), enumerator.value) << name;
   }
 }
 

@@ -6,7 +6,9 @@
 #include "text_display.h"
 #include "tool_errors.h"
 #include "value_arguments.h"
-#include "wire_types.h"
+
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +21,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,7 @@
 namespace markora_tool {
 namespace {
 
+using catalog::Bytes;
 using Arguments = std::vector<std::string>;
 
 const char* const kExitCodes =
@@ -180,18 +184,18 @@ std::string fieldList(const std::vector<FieldOption>& fields) {
 
 template <typename T>
 std::string typeDescription() {
-  using Wire = WireType<T>;
-  if constexpr (Wire::is_enumeration) {
-    return std::string("a ") + Wire::name + ": VALUE, a name or a 32-bit number";
+  if constexpr (catalog::is_enumeration<T>) {
+    return "a " + std::string(catalog::nameOf<T>()) + ": VALUE, a name or a 32-bit number";
   } else {
-    return std::string("a ") + Wire::name + ": " + fieldList(fieldOptionsOf<T>());
+    return "a " + std::string(catalog::nameOf<T>()) + ": " +
+           fieldList(fieldOptionsOf<T>());
   }
 }
 
 // Where a value that starts with a dash goes, for the options this type has.
 template <typename T>
 std::string dashAdvice() {
-  if constexpr (WireType<T>::is_enumeration) {
+  if constexpr (catalog::is_enumeration<T>) {
     return "A FILE that starts with a dash goes after an equals sign: --output=-x.";
   } else {
     const std::vector<FieldOption> fields = fieldOptionsOf<T>();
@@ -236,8 +240,8 @@ void writeEncoded(const Bytes& bytes, const CLI::Option& output_option, const st
 template <typename T>
 void encodeType(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
                 const OutOfMemoryWatch& watch) {
-  using Wire = WireType<T>;
-  const std::string name = std::string("markora encode ") + Wire::name;
+  const std::string type_name(catalog::nameOf<T>());
+  const std::string name = "markora encode " + type_name;
   CLI::App app(typeDescription<T>(), name);
   app.allow_extras();
   app.footer(dashAdvice<T>());
@@ -252,9 +256,9 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   std::string value;                          // an enumeration's VALUE
   std::map<std::string, std::string> fields;  // a record's field texts, by label
   std::vector<std::pair<std::string, const CLI::Option*>> field_options;
-  if constexpr (Wire::is_enumeration) {
+  if constexpr (catalog::is_enumeration<T>) {
     app.add_option("VALUE", value,
-                   std::string("a ") + Wire::name + " name (markora names " + Wire::name +
+                   "a " + type_name + " name (markora names " + type_name +
                        ") or any 32-bit number")
         ->required()
         ->type_name("NAME|NUMBER");
@@ -273,10 +277,10 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
     return;
   }
   if (const std::optional<Extra> extra = firstExtra(app)) {
-    if (extra->after_dashes && !Wire::is_enumeration) {
+    if (extra->after_dashes && !catalog::is_enumeration<T>) {
       throw UsageError("'" + escapeControls(extra->word) +
-                       "' comes after --, which ends the options, and a " + Wire::name +
-                       " takes nothing but options: markora encode " + Wire::name +
+                       "' comes after --, which ends the options, and a " + type_name +
+                       " takes nothing but options: markora encode " + type_name +
                        " [--FIELD VALUE ...]");
     }
     throw UsageError(escapeControls(notExpected(*extra)) + helpHint(name));
@@ -284,8 +288,8 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   output = unmarked(std::move(output));
 
   Bytes bytes;
-  if constexpr (Wire::is_enumeration) {
-    bytes = wireForm(parseEnumeration<T>("VALUE", unmarked(value)));
+  if constexpr (catalog::is_enumeration<T>) {
+    bytes = catalog::wireForm(parseEnumeration<T>("VALUE", unmarked(value)));
   } else {
     std::map<std::string, std::string> given;
     for (const auto& [label, option] : field_options) {
@@ -293,7 +297,7 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
         given.emplace(label, unmarked(fields.at(label)));
       }
     }
-    bytes = wireForm(valueFromFields<T>(given));
+    bytes = catalog::wireForm(valueFromFields<T>(given));
   }
   writeEncoded(bytes, *output_option, output, force, streams);
 }
@@ -303,9 +307,9 @@ void printEncodeHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) 
                   "markora encode");
   encode.require_subcommand(0, 1);
   encode.footer(kExitCodes);
-  forEachWireType([&](auto tag) {
+  catalog::forEachType([&](auto tag) {
     using T = typename decltype(tag)::type;
-    encode.add_subcommand(WireType<T>::name, typeDescription<T>())->group("Types");
+    encode.add_subcommand(std::string(catalog::nameOf<T>()), typeDescription<T>())->group("Types");
   });
   const std::string help = encode.help();
   watch.check();
@@ -320,7 +324,7 @@ void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
     ++next;
   }
   if (next == arguments.size()) {
-    throw UsageError("a TYPE is required, one of " + wireTypeNames());
+    throw UsageError("a TYPE is required, one of " + catalog::typeNames());
   }
   const std::string& type = arguments[next];
   if (!operands_only && isHelp(type)) {
@@ -329,9 +333,9 @@ void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   }
   const Arguments rest(arguments.begin() + static_cast<std::ptrdiff_t>(next + 1),
                        arguments.end());
-  const bool known = visitWireType(type, [&](auto tag) {
+  const bool known = catalog::visitTypeNamed(type, [&](auto tag) {
     using T = typename decltype(tag)::type;
-    path.add(WireType<T>::name);
+    path.add(catalog::nameOf<T>().data());
     encodeType<T>(rest, operands_only, streams, watch);
   });
   if (known) {
@@ -339,18 +343,18 @@ void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   }
   if (!operands_only && isOption(type)) {
     throw UsageError("the TYPE comes first, before " + escapeControls(type) + ": " +
-                     kEncodeUsage + "; the types are " + wireTypeNames());
+                     kEncodeUsage + "; the types are " + catalog::typeNames());
   }
   throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                   wireTypeNames());
+                   catalog::typeNames());
 }
 
 // ---- decode and names ----
 
 void checkType(const std::string& type) {
-  if (!visitWireType(type, [](auto) {})) {
+  if (!catalog::visitTypeNamed(type, [](auto) {})) {
     throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                     wireTypeNames());
+                     catalog::typeNames());
   }
 }
 
@@ -365,7 +369,7 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   std::string count;
   bool hex = false;
   bool annotate = false;
-  app.add_option("TYPE", type, "the type of every value: " + wireTypeNames())
+  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
       ->required()
       ->type_name("");
   app.add_option("FILE", file, "the wire bytes (default, and -: standard input)")->type_name("");
@@ -400,24 +404,22 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
 void printNames(std::ostream& out, const std::string& only) {
   bool found = only.empty();
   bool first = true;
-  forEachWireType([&](auto tag) {
-    using T = typename decltype(tag)::type;
-    using Wire = WireType<T>;
-    if constexpr (Wire::is_enumeration) {
-      if (!only.empty() && only != Wire::name) {
-        return;
-      }
-      found = true;
-      out << (first ? "" : "\n") << Wire::name << '\n';
-      first = false;
-      for (const auto& [number, name] : enumeratorsOf<T>()) {
-        out << "  " << number << "  " << name << '\n';
-      }
+  catalog::forEachEnumeration([&](auto tag) {
+    using E = typename decltype(tag)::type;
+    const std::string_view name = catalog::nameOf<E>();
+    if (!only.empty() && only != name) {
+      return;
+    }
+    found = true;
+    out << (first ? "" : "\n") << name << '\n';
+    first = false;
+    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+      out << "  " << static_cast<int>(enumerator.value) << "  " << enumerator.name << '\n';
     }
   });
   if (!found) {
     throw UsageError("unknown enumeration '" + escapeControls(only) +
-                     "'; the enumerations are " + wireTypeNames(true));
+                     "'; the enumerations are " + catalog::typeNames(true));
   }
 }
 
@@ -427,7 +429,7 @@ void namesCommand(const Arguments& arguments, bool operands_only, const ToolStre
   app.allow_extras();
   app.footer(kExitCodes);
   std::string enumeration;
-  app.add_option("ENUM", enumeration, "only this one: " + wireTypeNames(true))->type_name("");
+  app.add_option("ENUM", enumeration, "only this one: " + catalog::typeNames(true))->type_name("");
   if (!parseFlat(app, arguments, operands_only, {}, streams, watch)) {
     return;
   }

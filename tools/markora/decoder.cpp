@@ -3,7 +3,9 @@
 #include "annotated_decode.h"
 #include "text_display.h"
 #include "tool_errors.h"
-#include "wire_types.h"
+
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
 
 #include <algorithm>
 #include <ostream>
@@ -39,7 +41,7 @@ std::string whatIsShort(const Shortfall& shortfall) {
 // "TextParams #2": the type and the number of the value in the input, from 1.
 template <typename T>
 std::string title(std::uint64_t number) {
-  return std::string(WireType<T>::name) + " #" + std::to_string(number);
+  return std::string(catalog::nameOf<T>()) + " #" + std::to_string(number);
 }
 
 template <typename T>
@@ -144,7 +146,7 @@ template <typename T>
 
 template <typename T>
 void decodeAll(ByteSource& input, std::ostream& out, const DecodeRequest& request) {
-  const WireContext context;
+  const catalog::WireContext context;
   ValuePrinter printer(out, request.view);
   Bytes pending;             // bytes read and not yet decoded, from the next value's first on
   std::uint64_t offset = 0;  // of pending's first byte in the input, which may pass 4 GiB
@@ -183,7 +185,7 @@ void decodeAll(ByteSource& input, std::ostream& out, const DecodeRequest& reques
       const std::size_t start = stream->Bytes().size() - left;
       const unsigned char* first = stream->Bytes().data() + start;
       try {
-        const T value = WireType<T>::decode(stream, context);
+        const T value = catalog::Wire<T>::decode(stream, context);
         printer.whole(value, first, left - stream->Remaining(), offset + start, ++done);
       } catch (const tx::StreamError&) {
         pending.assign(first, first + left);
@@ -208,12 +210,12 @@ void decodeAll(ByteSource& input, std::ostream& out, const DecodeRequest& reques
 
 void decodeValues(const std::string& type, ByteSource& input, std::ostream& out,
                   const DecodeRequest& request) {
-  const bool known = visitWireType(type, [&](auto tag) {
+  const bool known = catalog::visitTypeNamed(type, [&](auto tag) {
     decodeAll<typename decltype(tag)::type>(input, out, request);
   });
   if (!known) {
     throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                     wireTypeNames());
+                     catalog::typeNames());
   }
 }
 

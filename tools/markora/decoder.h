@@ -31,7 +31,7 @@ struct DecodeRequest {
   std::optional<std::uint64_t> count;  // stop after this many values
 };
 
-// Decodes values of the type named type (one of wireTypeNames()) with the library's own
+// Decodes values of the type named type (one of the catalog's typeNames()) with the library's own
 // Decode and prints them on out, flushing it before each wait for more input. Where the input
 // ends inside a value, the values before it stay printed, the annotated view also shows the
 // fields there are of that value, and DamagedInput says where the bytes ran out.

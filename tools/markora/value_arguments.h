@@ -1,15 +1,26 @@
 // Command-line text turned into values: numbers, enumerators and whole records for encode.
 // Every function throws UsageError with a message that names the argument, what it expects
-// and what it was given.
+// and what it was given. A record's options and their help come from the catalog's fields, so
+// each label is spelled once, there.
 #ifndef MARKORA_TOOL_VALUE_ARGUMENTS_H
 #define MARKORA_TOOL_VALUE_ARGUMENTS_H
 
+#include "tool_errors.h"
+
+#include <markora_catalog/types.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace markora_tool {
+
+namespace catalog = markora_catalog;
+namespace mk = velt::iface::markora;
 
 // A signed 32-bit number in decimal, with an optional sign.
 int parseInt32(const std::string& argument, const std::string& text);
@@ -17,12 +28,6 @@ int parseInt32(const std::string& argument, const std::string& text);
 double parseDouble(const std::string& argument, const std::string& text);
 // A count in decimal, 0 or more.
 std::uint64_t parseCount(const std::string& argument, const std::string& text);
-
-// An enumerator's name, parsed by the library's FromString, or any signed 32-bit number. A
-// name that is none is reported by the library through its log, as always; it is an error
-// here, not the enumerator 0 that FromString then yields.
-template <typename E>
-E parseEnumeration(const std::string& argument, const std::string& text);
 
 // One field of a record as an option of encode: --label-with-dashes VALUE_NAME.
 struct FieldOption {
@@ -34,14 +39,185 @@ struct FieldOption {
 // "--font-size" for "font_size".
 std::string optionName(const std::string& label);
 
-// The options of T's fields, in declaration order (none for an enumeration).
+namespace detail {
+
+// The text between single quotes, control bytes escaped: how a message shows what was given.
+std::string shown(const std::string& text);
+// Decimal digits, with a sign first where sign_allowed.
+bool isDecimal(const std::string& text, bool sign_allowed);
+
+template <typename E>
+std::string enumeratorNames() {
+  std::string names;
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    names += names.empty() ? "" : ", ";
+    names += enumerator.name;
+  }
+  return names;
+}
+
+}  // namespace detail
+
+// An enumerator's name, parsed by the library's FromString, or any signed 32-bit number. A
+// name that is none is reported by the library through its log, as always; it is an error
+// here, not the enumerator 0 that FromString then yields.
+template <typename E>
+E parseEnumeration(const std::string& argument, const std::string& text) {
+  // Any 32-bit value may travel, so a number is taken as it is.
+  if (detail::isDecimal(text, true)) {
+    return static_cast<E>(parseInt32(argument, text));
+  }
+  const E value = mk::FromString<E>(text);
+  // FromString yields an enumerator only for its own name; for anything else it has made its
+  // report and yields the enumerator 0, whose name then differs from the text.
+  if (mk::ToString(value) != text) {
+    throw UsageError(argument + ": " + detail::shown(text) + " names no " +
+                     std::string(catalog::nameOf<E>()) + "; give one of " +
+                     detail::enumeratorNames<E>() + ", or a 32-bit number");
+  }
+  return value;
+}
+
+namespace detail {
+
+using catalog::WireKind;
+
+// What the help shows after an option: NUMBER, INT, TEXT, NAME, or a nested record's field
+// labels in upper case, separated by commas.
+template <typename V>
+std::string valueName() {
+  constexpr WireKind kind = catalog::kindOf<V>();
+  if constexpr (kind == WireKind::real) {
+    return "NUMBER";
+  } else if constexpr (kind == WireKind::integer) {
+    return "INT";
+  } else if constexpr (kind == WireKind::string) {
+    return "TEXT";
+  } else if constexpr (kind == WireKind::enumeration) {
+    return "NAME";
+  } else {
+    std::string names;
+    catalog::forEachField<V>([&](const auto& field) {
+      names += names.empty() ? "" : ",";
+      for (const char c : field.label) {
+        names += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      }
+    });
+    return names;
+  }
+}
+
+// A value as the help shows a default: "0", "0,0,0,0" for a nested record, a name.
+template <typename V>
+std::string defaultText(const V& value) {
+  if constexpr (catalog::kindOf<V>() == WireKind::record) {
+    std::string text;
+    catalog::forEachField<V>([&](const auto& field) {
+      text += (text.empty() ? "" : ",") + defaultText(field.get(value));
+    });
+    return text;
+  } else {
+    return mk::ToString(value);
+  }
+}
+
+// The field's line of help: its description, then what it is when left out.
+template <typename R, typename F>
+std::string fieldDescription(const F& field) {
+  using V = typename F::Value;
+  const std::string what(field.description);
+  if constexpr (F::optional) {
+    return what + " (absent when left out)";
+  } else if constexpr (F::value_kind == WireKind::enumeration) {
+    return what + ": a " + std::string(catalog::nameOf<V>()) +
+           " name or any 32-bit number (default " + mk::ToString(field.get(R())) + ")";
+  } else if constexpr (F::value_kind == WireKind::string) {
+    const std::string value = field.get(R());
+    return what + " (default " + (value.empty() ? std::string("empty") : shown(value)) + ")";
+  } else {
+    return what + " (default " + defaultText(field.get(R())) + ")";
+  }
+}
+
+inline const char* countWord(std::size_t count) {
+  static const char* const words[] = {"no",   "one", "two",   "three", "four",
+                                      "five", "six", "seven", "eight", "nine"};
+  return count < std::size(words) ? words[count] : "several";
+}
+
+template <typename V>
+V parseValue(const std::string& argument, const std::string& text);
+
+// A nested record: its fields' values in wire order, separated by commas.
+template <typename R>
+R parseNested(const std::string& argument, const std::string& text) {
+  constexpr std::size_t count = catalog::fieldCount<R>();
+  R value;
+  std::size_t start = 0;
+  std::size_t index = 0;
+  catalog::forEachField<R>([&](const auto& field) {
+    using V = typename std::decay_t<decltype(field)>::Value;
+    const std::size_t comma = text.find(',', start);
+    const bool last = index + 1 == count;
+    if ((comma == std::string::npos) != last) {
+      throw UsageError(argument + ": expected " + valueName<R>() + ", " + countWord(count) +
+                       " numbers separated by commas, got " + shown(text));
+    }
+    const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+    field.set(value, parseValue<V>(argument + " " + std::string(field.label), part));
+    start = comma + 1;
+    ++index;
+  });
+  return value;
+}
+
+template <typename V>
+V parseValue(const std::string& argument, const std::string& text) {
+  constexpr WireKind kind = catalog::kindOf<V>();
+  if constexpr (kind == WireKind::real) {
+    return parseDouble(argument, text);
+  } else if constexpr (kind == WireKind::integer) {
+    return parseInt32(argument, text);
+  } else if constexpr (kind == WireKind::string) {
+    return text;
+  } else if constexpr (kind == WireKind::enumeration) {
+    return parseEnumeration<V>(argument, text);
+  } else {
+    return parseNested<V>(argument, text);
+  }
+}
+
+}  // namespace detail
+
+// The options of T's fields, in wire order (none for an enumeration).
 template <typename T>
-std::vector<FieldOption> fieldOptionsOf();
+std::vector<FieldOption> fieldOptionsOf() {
+  std::vector<FieldOption> options;
+  if constexpr (catalog::is_record<T>) {
+    catalog::forEachField<T>([&](const auto& field) {
+      using F = std::decay_t<decltype(field)>;
+      options.push_back({std::string(field.label), detail::valueName<typename F::Value>(),
+                         detail::fieldDescription<T>(field)});
+    });
+  }
+  return options;
+}
 
 // T as default-constructed, with each field given (by label) parsed and stored through its
 // setter. A field left out keeps its default; an optional field left out stays absent.
 template <typename T>
-T valueFromFields(const std::map<std::string, std::string>& given);
+T valueFromFields(const std::map<std::string, std::string>& given) {
+  T value;
+  catalog::forEachField<T>([&](const auto& field) {
+    using V = typename std::decay_t<decltype(field)>::Value;
+    const std::string label(field.label);
+    const auto found = given.find(label);
+    if (found != given.end()) {
+      field.set(value, detail::parseValue<V>(optionName(label), found->second));
+    }
+  });
+  return value;
+}
 
 }  // namespace markora_tool
 
