@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -55,6 +56,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EscapeCase>& param) {
       return "Case" + std::to_string(param.index);
     });
+
+// Plain text goes by eight bytes at a time: every byte that is escaped, and every neighbour of
+// those that is not, must be found at any place in a word and across the end of one.
+TEST(TextDisplay, FindsEveryEscapeWhereverItStandsInALongText) {
+  struct Piece {
+    std::string text;
+    std::string escaped;  // by escapeControls
+    std::string quoted;   // inside quoted's quotes
+  };
+  const Piece pieces[] = {
+      {std::string(1, '\0'), "\\x00", "\\x00"},
+      {"\x1f", "\\x1f", "\\x1f"},
+      {" ", " ", " "},
+      {"~", "~", "~"},
+      {"\x7f", "\\x7f", "\\x7f"},
+      {"\\", "\\\\", "\\\\"},
+      {"\"", "\"", "\\\""},
+      {"[", "[", "["},
+      {"]", "]", "]"},
+      {"!", "!", "!"},
+      {"#", "#", "#"},
+      {"\x80", "\\x80", "\\x80"},
+      {"\xc2\x9b", "\\xc2\\x9b", "\\xc2\\x9b"},
+      {"\xc2\xa0", "\xc2\xa0", "\xc2\xa0"},
+      {"\xe2\x80\xae", "\\xe2\\x80\\xae", "\\xe2\\x80\\xae"},
+  };
+  constexpr std::size_t kLength = 24;
+  for (const Piece& piece : pieces) {
+    for (std::size_t at = 0; at + piece.text.size() <= kLength; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(kLength - at - piece.text.size(), 'z');
+      const std::string text = before + piece.text + after;
+      EXPECT_EQ(markora_tool::escapeControls(text), before + piece.escaped + after)
+          << "at " << at << ": " << piece.escaped;
+      EXPECT_EQ(markora_tool::quoted(text), "\"" + before + piece.quoted + after + "\"")
+          << "at " << at << ": " << piece.quoted;
+    }
+  }
+}
 
 TEST(TextDisplay, QuotesWithTheSameEscapesAndAQuoteEscaped) {
   EXPECT_EQ(markora_tool::quoted("say \"\xc2\x9b\" \\ \xce\xa9"),

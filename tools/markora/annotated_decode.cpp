@@ -2,6 +2,7 @@
 
 #include "text_display.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace markora_tool::detail {
@@ -28,65 +29,93 @@ constexpr bool kLengthPrefixed = true;
 
 }  // namespace
 
-FieldReader::FieldReader(const unsigned char* data, std::size_t size)
-    : stream_(catalog::streamOf(Bytes(data, data + size))), size_(size) {}
+FieldReader::FieldReader() : stream_(catalog::streamOf()) {}
 
-int FieldReader::readInt(const std::string& name) {
+void FieldReader::start(const unsigned char* data, std::size_t size) {
+  stream_->Clear();
+  if (size != 0) {
+    std::copy(data, data + size, stream_->Append(size));
+  }
+  size_ = size;
+  used_ = 0;
+  annotation_.consumed = 0;
+  annotation_.shortfall.reset();
+  at_least_ = 0;
+}
+
+int FieldReader::readInt(std::string_view prefix, std::string_view label) {
   int value = 0;
-  note(name, sizeOf(tx::IntMarshaller::SizeOf(0)), false, [&] {
+  note(prefix, label, {}, sizeOf(tx::IntMarshaller::SizeOf(0)), false, [&](std::string& shown) {
     value = tx::IntMarshaller::Decode(stream_, context_.handler);
-    return mk::ToString(value);
+    values_.append(shown, value);
   });
   return value;
 }
 
-double FieldReader::readDouble(const std::string& name) {
+double FieldReader::readDouble(std::string_view prefix, std::string_view label) {
   double value = 0;
-  note(name, sizeOf(tx::DoubleMarshaller::SizeOf(0.0)), false, [&] {
-    value = tx::DoubleMarshaller::Decode(stream_, context_.handler);
-    return mk::ToString(value);
-  });
+  note(prefix, label, {}, sizeOf(tx::DoubleMarshaller::SizeOf(0.0)), false,
+       [&](std::string& shown) {
+         value = tx::DoubleMarshaller::Decode(stream_, context_.handler);
+         values_.append(shown, value);
+       });
   return value;
 }
 
-std::string FieldReader::readString(const std::string& name) {
+std::string FieldReader::readString(std::string_view prefix, std::string_view label) {
   std::string value;
-  note(name, sizeOf(tx::StringMarshaller::SizeOf(std::string())), kLengthPrefixed, [&] {
-    value = tx::StringMarshaller::Decode(stream_, context_.handler);
-    return quoted(value);
-  });
+  note(prefix, label, {}, sizeOf(tx::StringMarshaller::SizeOf(std::string())), kLengthPrefixed,
+       [&](std::string& shown) {
+         value = tx::StringMarshaller::Decode(stream_, context_.handler);
+         appendQuoted(shown, value);
+       });
   return value;
 }
 
-bool FieldReader::readPresence(const std::string& name) {
+bool FieldReader::readPresence(std::string_view prefix, std::string_view label) {
   bool present = false;
-  note(name, 1, false, [&] {
+  note(prefix, label, " presence", 1, false, [&](std::string& shown) {
     present = *stream_->Read(1) != 0;
-    return std::string(present ? "present" : "absent");
+    shown += present ? "present" : "absent";
   });
   return present;
 }
 
-Annotation FieldReader::finish() && {
+const Annotation& FieldReader::finish() {
+  // Fields an earlier walk had beyond this one's go; a value of the same shape keeps them all.
+  annotation_.fields.resize(used_);
   if (annotation_.shortfall) {
     annotation_.shortfall->at_least = at_least_;
   }
-  return std::move(annotation_);
+  return annotation_;
 }
 
-void FieldReader::note(const std::string& name, std::size_t smallest, bool length_prefixed,
-                       const std::function<std::string()>& decode) {
+WireField& FieldReader::nextField(std::string_view prefix, std::string_view label,
+                                  std::string_view suffix, std::size_t offset) {
+  if (used_ == annotation_.fields.size()) {
+    annotation_.fields.emplace_back();
+  }
+  WireField& field = annotation_.fields[used_++];
+  field.name.assign(prefix).append(label).append(suffix);
+  field.offset = offset;
+  field.value.clear();
+  return field;
+}
+
+void FieldReader::note(std::string_view prefix, std::string_view label, std::string_view suffix,
+                       std::size_t smallest, bool length_prefixed,
+                       const std::function<void(std::string& shown)>& decode) {
   if (annotation_.shortfall) {
     at_least_ += smallest;
     return;
   }
   const std::size_t offset = size_ - stream_->Remaining();
   const unsigned char* first = stream_->Bytes().data();
+  WireField& field = nextField(prefix, label, suffix, offset);
   try {
-    std::string shown = decode();
+    decode(field.value);
     const std::size_t end = size_ - stream_->Remaining();
-    annotation_.fields.push_back(
-        WireField{name, offset, Bytes(first + offset, first + end), std::move(shown)});
+    field.bytes.assign(first + offset, first + end);
     annotation_.consumed = end;
     at_least_ = end;
   } catch (const tx::StreamError&) {
@@ -94,10 +123,10 @@ void FieldReader::note(const std::string& name, std::size_t smallest, bool lengt
     const std::size_t left = size_ - offset;
     const Needs field_needs = length_prefixed ? stringNeeds(first + offset, left, smallest)
                                               : Needs{smallest, std::nullopt};
-    annotation_.fields.push_back(
-        WireField{name, offset, Bytes(first + offset, first + size_), std::string()});
+    field.bytes.assign(first + offset, first + size_);
+    field.value.clear();
     annotation_.shortfall =
-        Shortfall{name, offset, field_needs.bytes, left, field_needs.length_prefix, 0};
+        Shortfall{field.name, offset, field_needs.bytes, left, field_needs.length_prefix, 0};
     at_least_ = offset + field_needs.bytes;
   }
 }

@@ -8,8 +8,12 @@
 #include <markora_catalog/wire.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace markora_tool {
@@ -21,11 +25,26 @@ constexpr std::size_t kReadSize = 64 * 1024;
 // Hex of more bytes than this is not padded into a column: a long string runs on.
 constexpr std::size_t kHexColumnBytes = 16;
 
-std::string padded(std::string text, std::size_t width) {
+// Appends text, then blanks up to width from where the text began.
+void appendPadded(std::string& out, std::string_view text, std::size_t width) {
+  out.append(text);
   if (text.size() < width) {
-    text.append(width - text.size(), ' ');
+    out.append(width - text.size(), ' ');
   }
-  return text;
+}
+
+void appendNumber(std::string& out, std::uint64_t number) {
+  char digits[20];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
+std::size_t digitCount(std::uint64_t number) {
+  std::size_t count = 1;
+  for (; number >= 10; number /= 10) {
+    ++count;
+  }
+  return count;
 }
 
 // "needs 8 bytes, 4 are left", or "says 1000 bytes, 3 are left after it" of a length prefix.
@@ -50,6 +69,7 @@ ToolError disagreement(std::uint64_t number) {
                                       " disagrees with the library's Decode");
 }
 
+// Each value's lines are made in one buffer, reused from value to value, and written at once.
 class ValuePrinter {
  public:
   ValuePrinter(std::ostream& out, DecodeView view) : out_(out), view_(view) {}
@@ -57,26 +77,31 @@ class ValuePrinter {
   template <typename T>
   void whole(const T& value, const unsigned char* bytes, std::size_t size, std::uint64_t offset,
              std::uint64_t number) {
-    const std::string text = escapeControls(mk::ToString(value));
+    line_.clear();
     switch (view_) {
       case DecodeView::text:
-        out_ << text << '\n';
         break;
       case DecodeView::hex:
-        out_ << hexBytes(bytes, size) << "  " << text << '\n';
+        appendHexBytes(line_, bytes, size);
+        line_ += "  ";
         break;
       case DecodeView::annotate: {
-        const Annotation annotation = annotateValue<T>(bytes, size).annotation;
+        const Annotation& annotation = annotator_.annotate<T>(bytes, size);
         if (annotation.shortfall || annotation.consumed != size) {
           throw disagreement<T>(number);
         }
-        out_ << title<T>(number) << " at offset " << offset << ", " << size << " bytes:\n";
+        appendTitle<T>(number, offset);
+        line_ += ", ";
+        appendNumber(line_, size);
+        line_ += " bytes:\n";
         fields(annotation, offset);
-        out_ << "  = " << text << '\n';
+        line_ += "  = ";
         break;
       }
     }
-    check();
+    appendEscapedControls(line_, mk::ToString(value));
+    line_ += '\n';
+    write();
   }
 
   // Only the annotated view shows anything of a value the input ends inside.
@@ -85,9 +110,11 @@ class ValuePrinter {
     if (view_ != DecodeView::annotate) {
       return;
     }
-    out_ << title<T>(number) << " at offset " << offset << ", incomplete:\n";
+    line_.clear();
+    appendTitle<T>(number, offset);
+    line_ += ", incomplete:\n";
     fields(annotation, offset);
-    check();
+    write();
   }
 
   void flush() {
@@ -96,29 +123,58 @@ class ValuePrinter {
   }
 
  private:
+  // "TextParams #2 at offset 69"
+  template <typename T>
+  void appendTitle(std::uint64_t number, std::uint64_t offset) {
+    line_.append(catalog::nameOf<T>());
+    line_ += " #";
+    appendNumber(line_, number);
+    line_ += " at offset ";
+    appendNumber(line_, offset);
+  }
+
   void fields(const Annotation& annotation, std::uint64_t offset) {
     std::size_t offset_width = 6;
     std::size_t name_width = 0;
     std::size_t hex_width = 0;
     for (const WireField& field : annotation.fields) {
-      offset_width = std::max(offset_width, std::to_string(offset + field.offset).size());
+      offset_width = std::max(offset_width, digitCount(offset + field.offset));
       name_width = std::max(name_width, field.name.size());
       const std::size_t shown = std::min(field.bytes.size(), kHexColumnBytes);
       hex_width = std::max(hex_width, shown == 0 ? 0 : shown * 3 - 1);
     }
     for (std::size_t i = 0; i < annotation.fields.size(); ++i) {
       const WireField& field = annotation.fields[i];
-      std::string value = field.value;
-      if (annotation.shortfall && i + 1 == annotation.fields.size()) {
-        value = std::string("input ends: ") +
-                (annotation.shortfall->length_prefix ? "the length prefix " : "") +
-                whatIsShort(*annotation.shortfall);
+      line_ += "  ";
+      const std::size_t offset_start = line_.size();
+      appendNumber(line_, offset + field.offset);
+      line_.append(offset_width - (line_.size() - offset_start), ' ');
+      line_ += "  ";
+      appendPadded(line_, field.name, name_width);
+      line_ += "  ";
+      const std::size_t hex_start = line_.size();
+      appendHexBytes(line_, field.bytes.data(), field.bytes.size());
+      const std::size_t hex_size = line_.size() - hex_start;
+      if (hex_size < hex_width) {
+        line_.append(hex_width - hex_size, ' ');
       }
-      out_ << "  " << padded(std::to_string(offset + field.offset), offset_width) << "  "
-           << padded(field.name, name_width) << "  "
-           << padded(hexBytes(field.bytes.data(), field.bytes.size()), hex_width) << "  "
-           << value << '\n';
+      line_ += "  ";
+      if (annotation.shortfall && i + 1 == annotation.fields.size()) {
+        line_ += "input ends: ";
+        if (annotation.shortfall->length_prefix) {
+          line_ += "the length prefix ";
+        }
+        line_ += whatIsShort(*annotation.shortfall);
+      } else {
+        line_ += field.value;
+      }
+      line_ += '\n';
     }
+  }
+
+  void write() {
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    check();
   }
 
   void check() {
@@ -129,6 +185,8 @@ class ValuePrinter {
 
   std::ostream& out_;
   DecodeView view_;
+  std::string line_;  // the lines of the value being printed
+  Annotator annotator_;
 };
 
 template <typename T>

@@ -2,6 +2,11 @@
 
 #include "unicode_text.h"
 
+#include <cstdint>
+#include <cstring>
+#include <ios>
+#include <locale>
+
 namespace markora_tool {
 namespace {
 
@@ -9,15 +14,9 @@ constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 // The log's own escapes are written with these, so that the two read alike.
 constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
-void appendHex(std::string& out, unsigned char byte) {
-  out += kUpperHexDigits[byte >> 4];
-  out += kUpperHexDigits[byte & 0x0f];
-}
-
 void appendEscapedByte(std::string& out, unsigned char byte) {
-  out += "\\x";
-  out += kLowerHexDigits[byte >> 4];
-  out += kLowerHexDigits[byte & 0x0f];
+  const char escaped[] = {'\\', 'x', kLowerHexDigits[byte >> 4], kLowerHexDigits[byte & 0x0f]};
+  out.append(escaped, sizeof escaped);
 }
 
 // C1 controls and the bidirectional embeddings, overrides and isolates: each can start a
@@ -28,53 +27,131 @@ bool isControl(char32_t code_point) {
          (code_point >= 0x2066 && code_point <= 0x2069);
 }
 
+enum class ByteKind : unsigned char {
+  shown,      // printable ASCII, shown as it is
+  escaped,    // C0 controls and DEL as \xNN; the backslash doubled
+  quote,      // shown as it is, or as \" between quotes
+  multibyte,  // 80 to FF: shown as it is inside a well-formed, harmless UTF-8 sequence
+};
+
+struct ByteKinds {
+  ByteKind of[256];
+};
+
+constexpr ByteKinds makeByteKinds() {
+  ByteKinds kinds{};
+  for (int byte = 0; byte < 256; ++byte) {
+    ByteKind kind = ByteKind::shown;
+    if (byte < 0x20 || byte == 0x7f || byte == '\\') {
+      kind = ByteKind::escaped;
+    } else if (byte == '"') {
+      kind = ByteKind::quote;
+    } else if (byte >= 0x80) {
+      kind = ByteKind::multibyte;
+    }
+    kinds.of[byte] = kind;
+  }
+  return kinds;
+}
+
+constexpr ByteKinds kByteKinds = makeByteKinds();
+
+// Eight bytes at a time: whether every one of them is printable ASCII other than the backslash
+// (and the quote, when it is escaped). A byte is looked at alone only in a word that has one
+// of those bytes: the words of plain text go by in a few instructions each.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+constexpr std::uint64_t hasZeroByte(std::uint64_t word) {
+  return (word - kEveryByte) & ~word & kHighBits;
+}
+
+bool allShown(const char* data, bool escape_quote) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, data, sizeof word);
+  // With no byte at 80 or above, a byte below 20 is one whose subtraction borrows.
+  std::uint64_t found = (word & kHighBits) | ((word - 0x20 * kEveryByte) & ~word & kHighBits) |
+                        hasZeroByte(word ^ (0x7f * kEveryByte)) |
+                        hasZeroByte(word ^ ('\\' * kEveryByte));
+  if (escape_quote) {
+    found |= hasZeroByte(word ^ ('"' * kEveryByte));
+  }
+  return found == 0;
+}
+
+// Every run of bytes shown as they are goes out in one append; only the bytes escaped are
+// written one at a time.
 void appendEscaped(std::string& out, std::string_view text, bool escape_quote) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t run = 0;  // the first byte shown as it is and not yet appended
   std::size_t at = 0;
-  while (at < text.size()) {
-    const char c = text[at];
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      if (c == '\\') {
-        out += "\\\\";
-      } else if (escape_quote && c == '"') {
-        out += "\\\"";
-      } else if (byte < 0x20 || byte == 0x7f) {
-        appendEscapedByte(out, byte);
-      } else {
-        out += c;
-      }
+  while (at < size) {
+    while (size - at >= sizeof(std::uint64_t) && allShown(data + at, escape_quote)) {
+      at += sizeof(std::uint64_t);
+    }
+    if (at == size) {
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(data[at]);
+    const ByteKind kind = kByteKinds.of[byte];
+    if (kind == ByteKind::shown || (kind == ByteKind::quote && !escape_quote)) {
       ++at;
       continue;
     }
-    char32_t code_point = 0;
-    const std::size_t length = utf8SequenceAt(text, at, code_point);
-    if (length == 0) {
-      appendEscapedByte(out, byte);
-      ++at;
-    } else if (isControl(code_point)) {
-      for (std::size_t i = 0; i < length; ++i) {
-        appendEscapedByte(out, static_cast<unsigned char>(text[at + i]));
+    std::size_t length = 0;
+    if (kind == ByteKind::multibyte) {
+      char32_t code_point = 0;
+      length = utf8SequenceAt(text, at, code_point);
+      if (length != 0 && !isControl(code_point)) {
+        at += length;
+        continue;
       }
-      at += length;
-    } else {
-      out.append(text, at, length);
-      at += length;
     }
+    out.append(data + run, at - run);
+    if (kind == ByteKind::multibyte) {
+      // A control sequence escaped whole, a byte outside well-formed UTF-8 alone.
+      const std::size_t end = at + (length == 0 ? 1 : length);
+      for (; at < end; ++at) {
+        appendEscapedByte(out, static_cast<unsigned char>(data[at]));
+      }
+    } else {
+      if (byte == '\\' || byte == '"') {
+        const char escaped[] = {'\\', static_cast<char>(byte)};
+        out.append(escaped, sizeof escaped);
+      } else {
+        appendEscapedByte(out, byte);
+      }
+      ++at;
+    }
+    run = at;
   }
+  out.append(data + run, at - run);
 }
 
 }  // namespace
 
+void appendHexBytes(std::string& out, const unsigned char* data, std::size_t size) {
+  if (size == 0) {
+    return;
+  }
+  const std::size_t first = out.size();
+  out.resize(first + size * 3 - 1, ' ');
+  char* at = &out[first];
+  for (std::size_t i = 0; i < size; ++i, at += 3) {
+    at[0] = kUpperHexDigits[data[i] >> 4];
+    at[1] = kUpperHexDigits[data[i] & 0x0f];
+  }
+}
+
 std::string hexBytes(const unsigned char* data, std::size_t size) {
   std::string out;
-  out.reserve(size * 3);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (i != 0) {
-      out += ' ';
-    }
-    appendHex(out, data[i]);
-  }
+  appendHexBytes(out, data, size);
   return out;
+}
+
+void appendEscapedControls(std::string& out, std::string_view text) {
+  appendEscaped(out, text, false);
 }
 
 std::string escapeControls(std::string_view text) {
@@ -84,11 +161,34 @@ std::string escapeControls(std::string_view text) {
   return out;
 }
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
+void appendQuoted(std::string& out, std::string_view text) {
+  out += '"';
   appendEscaped(out, text, true);
   out += '"';
+}
+
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  appendQuoted(out, text);
   return out;
+}
+
+LibraryText::LibraryText() : stream_(&target_) {
+  stream_.imbue(std::locale::classic());
+  stream_.exceptions(std::ios_base::badbit);
+}
+
+LibraryText::Target::int_type LibraryText::Target::overflow(int_type c) {
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    out->push_back(traits_type::to_char_type(c));
+  }
+  return traits_type::not_eof(c);
+}
+
+std::streamsize LibraryText::Target::xsputn(const char* data, std::streamsize size) {
+  out->append(data, static_cast<std::size_t>(size));
+  return size;
 }
 
 }  // namespace markora_tool
