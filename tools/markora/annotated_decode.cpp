@@ -96,39 +96,40 @@ WireField& FieldReader::nextField(std::string_view prefix, std::string_view labe
     annotation_.fields.emplace_back();
   }
   WireField& field = annotation_.fields[used_++];
-  field.name.assign(prefix).append(label).append(suffix);
+  // A value of the shape of the one before has the same names: they are compared, not copied.
+  std::string& name = field.name;
+  const bool same = name.size() == prefix.size() + label.size() + suffix.size() &&
+                    name.compare(0, prefix.size(), prefix) == 0 &&
+                    name.compare(prefix.size(), label.size(), label) == 0 &&
+                    name.compare(prefix.size() + label.size(), suffix.size(), suffix) == 0;
+  if (!same) {
+    name.assign(prefix).append(label).append(suffix);
+  }
   field.offset = offset;
   field.value.clear();
   return field;
 }
 
-void FieldReader::note(std::string_view prefix, std::string_view label, std::string_view suffix,
-                       std::size_t smallest, bool length_prefixed,
-                       const std::function<void(std::string& shown)>& decode) {
-  if (annotation_.shortfall) {
-    at_least_ += smallest;
-    return;
-  }
-  const std::size_t offset = size_ - stream_->Remaining();
+void FieldReader::noteWhole(WireField& field) {
   const unsigned char* first = stream_->Bytes().data();
-  WireField& field = nextField(prefix, label, suffix, offset);
-  try {
-    decode(field.value);
-    const std::size_t end = size_ - stream_->Remaining();
-    field.bytes.assign(first + offset, first + end);
-    annotation_.consumed = end;
-    at_least_ = end;
-  } catch (const tx::StreamError&) {
-    // A failed read of the runtime consumes nothing: the field's bytes start at offset.
-    const std::size_t left = size_ - offset;
-    const Needs field_needs = length_prefixed ? stringNeeds(first + offset, left, smallest)
-                                              : Needs{smallest, std::nullopt};
-    field.bytes.assign(first + offset, first + size_);
-    field.value.clear();
-    annotation_.shortfall =
-        Shortfall{field.name, offset, field_needs.bytes, left, field_needs.length_prefix, 0};
-    at_least_ = offset + field_needs.bytes;
-  }
+  const std::size_t end = size_ - stream_->Remaining();
+  field.bytes.assign(first + field.offset, first + end);
+  annotation_.consumed = end;
+  at_least_ = end;
+}
+
+void FieldReader::noteShort(WireField& field, std::size_t smallest, bool length_prefixed) {
+  // A failed read of the runtime consumes nothing: the field's bytes start at its offset.
+  const unsigned char* first = stream_->Bytes().data();
+  const std::size_t offset = field.offset;
+  const std::size_t left = size_ - offset;
+  const Needs field_needs = length_prefixed ? stringNeeds(first + offset, left, smallest)
+                                            : Needs{smallest, std::nullopt};
+  field.bytes.assign(first + offset, first + size_);
+  field.value.clear();
+  annotation_.shortfall =
+      Shortfall{field.name, offset, field_needs.bytes, left, field_needs.length_prefix, 0};
+  at_least_ = offset + field_needs.bytes;
 }
 
 }  // namespace markora_tool::detail

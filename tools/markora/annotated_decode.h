@@ -17,7 +17,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,12 +119,28 @@ class FieldReader {
   // Reads one field through decode, which appends the field's value as shown, and notes it;
   // or notes where the bytes end. smallest is the field's smallest wire form: all of it for a
   // fixed-size field, the length prefix of a length-prefixed one.
+  template <typename Decode>
   void note(std::string_view prefix, std::string_view label, std::string_view suffix,
-            std::size_t smallest, bool length_prefixed,
-            const std::function<void(std::string& shown)>& decode);
+            std::size_t smallest, bool length_prefixed, Decode&& decode) {
+    if (annotation_.shortfall) {
+      at_least_ += smallest;
+      return;
+    }
+    const std::size_t offset = size_ - stream_->Remaining();
+    WireField& field = nextField(prefix, label, suffix, offset);
+    try {
+      decode(field.value);
+    } catch (const tx::StreamError&) {
+      noteShort(field, smallest, length_prefixed);
+      return;
+    }
+    noteWhole(field);
+  }
   // The next field of the annotation, its storage that of an earlier walk's where there is one.
   WireField& nextField(std::string_view prefix, std::string_view label, std::string_view suffix,
                        std::size_t offset);
+  void noteWhole(WireField& field);
+  void noteShort(WireField& field, std::size_t smallest, bool length_prefixed);
 
   catalog::WireContext context_;
   std::shared_ptr<tx::ByteStream> stream_;

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,14 +25,6 @@ constexpr std::size_t kReadSize = 64 * 1024;
 
 // Hex of more bytes than this is not padded into a column: a long string runs on.
 constexpr std::size_t kHexColumnBytes = 16;
-
-// Appends text, then blanks up to width from where the text began.
-void appendPadded(std::string& out, std::string_view text, std::size_t width) {
-  out.append(text);
-  if (text.size() < width) {
-    out.append(width - text.size(), ' ');
-  }
-}
 
 void appendNumber(std::string& out, std::uint64_t number) {
   char digits[20];
@@ -133,6 +126,8 @@ class ValuePrinter {
     appendNumber(line_, offset);
   }
 
+  // A line a field, in columns: offset, name, bytes (hex), value. Each line is sized first
+  // and filled in place.
   void fields(const Annotation& annotation, std::uint64_t offset) {
     std::size_t offset_width = 6;
     std::size_t name_width = 0;
@@ -145,30 +140,29 @@ class ValuePrinter {
     }
     for (std::size_t i = 0; i < annotation.fields.size(); ++i) {
       const WireField& field = annotation.fields[i];
-      line_ += "  ";
-      const std::size_t offset_start = line_.size();
-      appendNumber(line_, offset + field.offset);
-      line_.append(offset_width - (line_.size() - offset_start), ' ');
-      line_ += "  ";
-      appendPadded(line_, field.name, name_width);
-      line_ += "  ";
-      const std::size_t hex_start = line_.size();
-      appendHexBytes(line_, field.bytes.data(), field.bytes.size());
-      const std::size_t hex_size = line_.size() - hex_start;
-      if (hex_size < hex_width) {
-        line_.append(hex_width - hex_size, ' ');
-      }
-      line_ += "  ";
+      std::string short_value;
       if (annotation.shortfall && i + 1 == annotation.fields.size()) {
-        line_ += "input ends: ";
-        if (annotation.shortfall->length_prefix) {
-          line_ += "the length prefix ";
-        }
-        line_ += whatIsShort(*annotation.shortfall);
-      } else {
-        line_ += field.value;
+        short_value = std::string("input ends: ") +
+                      (annotation.shortfall->length_prefix ? "the length prefix " : "") +
+                      whatIsShort(*annotation.shortfall);
       }
-      line_ += '\n';
+      const std::string& value = annotation.shortfall && i + 1 == annotation.fields.size()
+                                     ? short_value
+                                     : field.value;
+      const std::size_t hex_size = field.bytes.empty() ? 0 : field.bytes.size() * 3 - 1;
+      const std::size_t start = line_.size();
+      line_.resize(start + 2 + offset_width + 2 + name_width + 2 +
+                       std::max(hex_size, hex_width) + 2 + value.size() + 1,
+                   ' ');
+      char* at = &line_[start + 2];
+      std::to_chars(at, at + offset_width, offset + field.offset);
+      at += offset_width + 2;
+      std::memcpy(at, field.name.data(), field.name.size());
+      at += name_width + 2;
+      writeHexBytes(at, field.bytes.data(), field.bytes.size());
+      at += std::max(hex_size, hex_width) + 2;
+      std::memcpy(at, value.data(), value.size());
+      at[value.size()] = '\n';
     }
   }
 

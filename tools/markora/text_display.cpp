@@ -2,10 +2,13 @@
 
 #include "unicode_text.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ios>
 #include <locale>
+#include <system_error>
 
 namespace markora_tool {
 namespace {
@@ -131,17 +134,20 @@ void appendEscaped(std::string& out, std::string_view text, bool escape_quote) {
 
 }  // namespace
 
+void writeHexBytes(char* at, const unsigned char* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i, at += 3) {
+    at[0] = kUpperHexDigits[data[i] >> 4];
+    at[1] = kUpperHexDigits[data[i] & 0x0f];
+  }
+}
+
 void appendHexBytes(std::string& out, const unsigned char* data, std::size_t size) {
   if (size == 0) {
     return;
   }
   const std::size_t first = out.size();
   out.resize(first + size * 3 - 1, ' ');
-  char* at = &out[first];
-  for (std::size_t i = 0; i < size; ++i, at += 3) {
-    at[0] = kUpperHexDigits[data[i] >> 4];
-    at[1] = kUpperHexDigits[data[i] & 0x0f];
-  }
+  writeHexBytes(&out[first], data, size);
 }
 
 std::string hexBytes(const unsigned char* data, std::size_t size) {
@@ -177,6 +183,27 @@ std::string quoted(std::string_view text) {
 LibraryText::LibraryText() : stream_(&target_) {
   stream_.imbue(std::locale::classic());
   stream_.exceptions(std::ios_base::badbit);
+}
+
+void LibraryText::append(std::string& out, int value) {
+  char digits[16];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
+void LibraryText::append(std::string& out, double value) {
+  if (std::isfinite(value)) {
+    // "-2.22507e-308" is the longest.
+    char digits[32];
+    const std::to_chars_result result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+    if (result.ec == std::errc()) {
+      out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+      return;
+    }
+  }
+  target_.out = &out;
+  stream_ << value;
 }
 
 LibraryText::Target::int_type LibraryText::Target::overflow(int_type c) {

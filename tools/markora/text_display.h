@@ -14,6 +14,9 @@ namespace markora_tool {
 // to out, for a buffer that is reused from line to line.
 std::string hexBytes(const unsigned char* data, std::size_t size);
 void appendHexBytes(std::string& out, const unsigned char* data, std::size_t size);
+// The same into room already there, size * 3 - 1 characters at at: the blanks between the
+// bytes are left as they are.
+void writeHexBytes(char* at, const unsigned char* data, std::size_t size);
 
 // Wire strings are outside input: a line end or a terminal control sequence inside one must
 // not split a value's line or reach the terminal. Control bytes become \xNN and a backslash
@@ -25,10 +28,13 @@ void appendEscapedControls(std::string& out, std::string_view text);
 std::string quoted(std::string_view text);
 void appendQuoted(std::string& out, std::string_view text);
 
-// Appends to a string what the library's inserter writes of a value (a number, an
-// enumeration), in a stream set up as the library's own text streams: the classic locale, the
-// default format, bad_alloc thrown through. The characters are those of mk::ToString of the
-// value, which inserts it into a fresh stream of that kind; here one stream serves every value.
+// Appends to a string the characters of mk::ToString of a value (a number, an enumeration),
+// without a fresh stream for each. ToString inserts the value into a fresh stream set up as
+// the library's own (the classic locale, the default format); here one such stream serves
+// every value, bad_alloc thrown through as there. A finite double is written by to_chars,
+// whose general format at precision 6 is by definition printf's %.6g in the C locale, which is
+// what that stream's inserter writes; NaN and the infinities, whose texts are the platform's
+// own, go through the stream.
 class LibraryText {
  public:
   LibraryText();
@@ -40,6 +46,9 @@ class LibraryText {
     target_.out = &out;
     stream_ << value;
   }
+  // An int's decimal digits, as the classic locale's inserter writes them (no grouping).
+  void append(std::string& out, int value);
+  void append(std::string& out, double value);
 
  private:
   struct Target : std::streambuf {
