@@ -4,13 +4,18 @@
 # wine prefix inside the build tree and one wine server, started by setup fixtures and stopped
 # by a cleanup fixture, so that no wine process outlives the run.
 
-set(MARKORA_WINE_PREFIX "${PROJECT_BINARY_DIR}/wine-prefix")
-set(MARKORA_WINE_ENVIRONMENT
-  "WINEPREFIX=${MARKORA_WINE_PREFIX}"
-  "WINEARCH=win32"
-  "WINEDEBUG=-all"
-  # No prompt to install Mono or Gecko, which no test needs.
-  "WINEDLLOVERRIDES=mscoree,mshtml=")
+# The environment of every wine start of the build. A function, so that the tests of any
+# directory get it, not only of the one that includes this file.
+function(markora_wine_environment out)
+  set(${out}
+    "WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix"
+    "WINEARCH=win32"
+    "WINEDEBUG=-all"
+    # No prompt to install Mono or Gecko, which no test needs.
+    "WINEDLLOVERRIDES=mscoree,mshtml="
+    PARENT_SCOPE)
+endfunction()
+markora_wine_environment(MARKORA_WINE_ENVIRONMENT)
 
 # The compiler's runtime DLLs, which every program of the cross build loads.
 function(markora_mingw_runtime_dlls out)
@@ -35,19 +40,26 @@ endfunction()
 # once idle could be ending just as a later test's program connects, which then fails with
 # "Connection reset by peer". The persistent server and the services it starts get no standard
 # stream of the test, or CTest would wait for them to close it.
+#
+# A run that was interrupted never reached the cleanup, and left its persistent server behind,
+# which the wait after booting would wait for for ever; so the boot first ends the server of
+# this prefix (wineserver addresses the one of WINEPREFIX alone), with whatever still runs in
+# it, and waits until it has gone.
 function(markora_add_wine_fixture)
   find_program(MARKORA_WINEBOOT wineboot REQUIRED)
   find_program(MARKORA_WINESERVER wineserver REQUIRED)
   find_program(MARKORA_SH sh REQUIRED)
+  markora_wine_environment(environment)
   add_test(NAME wine_boot COMMAND "${MARKORA_SH}" -c [[
+    { "$2" --kill; "$2" --wait; } </dev/null >/dev/null 2>&1
     "$1" -i && "$2" --wait &&
     "$2" --persistent </dev/null >/dev/null 2>&1 && "$1" </dev/null >/dev/null 2>&1
     ]] sh "${MARKORA_WINEBOOT}" "${MARKORA_WINESERVER}")
   add_test(NAME wine_shutdown COMMAND "${MARKORA_WINESERVER}" --kill)
   set_tests_properties(wine_boot PROPERTIES
-    FIXTURES_SETUP markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
+    FIXTURES_SETUP markora_wine ENVIRONMENT "${environment}")
   set_tests_properties(wine_shutdown PROPERTIES
-    FIXTURES_CLEANUP markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
+    FIXTURES_CLEANUP markora_wine ENVIRONMENT "${environment}")
 endfunction()
 
 # Copies the DLLs the program target loads beside it once it is built, so that its directory
@@ -66,7 +78,8 @@ endfunction()
 # beside it.
 function(markora_add_wine_test target)
   markora_copy_runtime_dlls(${target})
+  markora_wine_environment(environment)
   add_test(NAME ${target} COMMAND ${target} ${ARGN})
   set_tests_properties(${target} PROPERTIES
-    FIXTURES_REQUIRED markora_wine ENVIRONMENT "${MARKORA_WINE_ENVIRONMENT}")
+    FIXTURES_REQUIRED markora_wine ENVIRONMENT "${environment}")
 endfunction()

@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -412,6 +413,29 @@ TEST(RecordMarshallerSizeTest, TotalBeyondIntIsRefusedNotWrapped) {
         refusal([&] { return mk::PageNumberSettingsMarshaller::SizeOf(value); });
     EXPECT_NE(message.find("PageNumberSettingsMarshaller::SizeOf"), std::string::npos)
         << message;
+  }
+}
+
+// The edge itself: a total of exactly INT_MAX is a size, one byte more is refused. Two strings
+// of about 1 GiB, each far from a string's own limit, so that only the record's sum is at it.
+TEST(RecordMarshallerSizeTest, TotalOfExactlyIntMaxIsSizedAndOneByteMoreIsRefused) {
+  if (sizeof(void*) < 8) {
+    GTEST_SKIP() << "two 1 GiB strings do not fit a 32-bit address space";
+  }
+  // Starting number, location, both prefixes, two presence bytes and the empty font's prefix.
+  constexpr std::size_t kFixed = 4 + 4 + 4 + 4 + 1 + 4 + 1;
+  constexpr std::size_t kPrefix = std::size_t{1} << 30;
+  constexpr std::size_t kSuffix = std::size_t{INT_MAX} - kFixed - kPrefix;
+  try {
+    mk::PageNumberSettings value;
+    value.setPrefix(std::string(kPrefix, 'p'));
+    value.setSuffix(std::string(kSuffix, 's'));
+    value.setFont("");
+    EXPECT_EQ(mk::PageNumberSettingsMarshaller::SizeOf(value), INT_MAX);
+    value.setFont("f");
+    EXPECT_THROW(mk::PageNumberSettingsMarshaller::SizeOf(value), tx::StreamError);
+  } catch (const std::bad_alloc&) {
+    GTEST_SKIP() << "this machine cannot give the 3 GiB the two strings and a copy take";
   }
 }
 

@@ -10,18 +10,32 @@
 #include "../support/allocation_sweep.h"
 #include "../support/log_capture.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using markora_test::Absorption;
 using markora_test::AllocationCounter;
+using markora_test::AllocationFailure;
 using markora_test::FailureOutcome;
 using markora_test::InstalledSink;
 using markora_test::LogCapture;
@@ -127,6 +141,203 @@ TEST(HobrinTest, SetSinkReturnsThePreviousSinkAndContextForRestoring) {
   EXPECT_EQ(second.calls, 1);
 }
 
+// Runs body on a thread of its own and ends the program when it has not returned within a
+// minute: a deadlock would otherwise hold the whole run until its timeout.
+void failOnDeadlock(const std::function<void()>& body) {
+  std::promise<void> returned;
+  std::future<void> done = returned.get_future();
+  std::thread thread([&] {
+    body();
+    returned.set_value();
+  });
+  if (done.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+    std::fputs("deadlock: a sink that logs or sets a sink did not return within a minute\n",
+               stderr);
+    std::abort();
+  }
+  thread.join();
+}
+
+struct ReentrantContext {
+  std::vector<std::string> messages;      // what reached the sink with this context
+  bool inside = false;                    // whether a call of loggingSink is in progress
+  ReentrantContext* successor = nullptr;  // what replacingSink installs
+  hobrin_sink replaced = nullptr;         // what its hobrin_set_sink returned
+  void* replaced_context = nullptr;
+};
+
+void recordingSink(const hobrin_record* record, void* context) {
+  static_cast<ReentrantContext*>(context)->messages.push_back(record->message);
+}
+
+// Logs a report of its own from inside the call, which comes back to it.
+void loggingSink(const hobrin_record* record, void* context) {
+  auto& self = *static_cast<ReentrantContext*>(context);
+  self.messages.push_back(record->message);
+  if (!self.inside) {
+    self.inside = true;
+    hobrin_log("inner.cpp", 2, "inner", "TEST", hobrin_fatal(1, 2, "from inside the sink"));
+    self.inside = false;
+  }
+}
+
+// Hands the log on to its successor from inside the call.
+void replacingSink(const hobrin_record* record, void* context) {
+  auto& self = *static_cast<ReentrantContext*>(context);
+  self.messages.push_back(record->message);
+  self.replaced = hobrin_set_sink(&recordingSink, self.successor, &self.replaced_context);
+}
+
+// A sink is the host's code, and may use the log itself: neither a report logged from inside
+// a sink nor a sink replaced from inside its own call waits for that call to end.
+TEST(HobrinTest, ASinkMayLogAndSetASinkItself) {
+  const InstalledSink none;
+  {
+    SCOPED_TRACE("a sink that logs");
+    ReentrantContext context;
+    failOnDeadlock([&] {
+      const InstalledSink logging(&loggingSink, &context);
+      hobrin_log("outer.cpp", 1, "outer", "TEST", hobrin_fatal(1, 2, "logged by the host"));
+    });
+    EXPECT_EQ(context.messages,
+              (std::vector<std::string>{"logged by the host", "from inside the sink"}));
+  }
+  {
+    SCOPED_TRACE("a sink that sets a sink");
+    ReentrantContext successor;
+    ReentrantContext context;
+    context.successor = &successor;
+    failOnDeadlock([&] {
+      const InstalledSink replacing(&replacingSink, &context);
+      hobrin_log("a.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, "to the first"));
+      hobrin_log("b.cpp", 2, "fn", "TEST", hobrin_fatal(1, 2, "to its successor"));
+    });
+    EXPECT_EQ(context.messages, std::vector<std::string>{"to the first"});
+    EXPECT_EQ(successor.messages, std::vector<std::string>{"to its successor"});
+    EXPECT_TRUE(context.replaced == &replacingSink);
+    EXPECT_EQ(context.replaced_context, &context);
+  }
+}
+
+// ---- Threads ----
+
+// A sink's context is the host's: once hobrin_set_sink has returned, the host may destroy the
+// context it replaced, so no call into the old sink may still be running then. Here the host
+// marks each context it replaced as destroyed, with a plain write that ThreadSanitizer sees
+// racing a sink's read; elsewhere a sink that finds its context destroyed counts a late call.
+struct SwappedContext {
+  bool destroyed = false;
+  std::atomic<long> calls{0};
+};
+
+std::atomic<long> late_calls{0};
+
+void swappedSink(const hobrin_record*, void* context) {
+  auto& self = *static_cast<SwappedContext*>(context);
+  if (self.destroyed) {
+    late_calls.fetch_add(1);
+  }
+  self.calls.fetch_add(1);
+}
+
+TEST(ConcurrentHobrin, ASinkReplacedWhileOtherThreadsLogIsDoneWithWhenSetSinkReturns) {
+  constexpr int kLoggers = 3;
+  constexpr int kSwaps = 2000;
+  late_calls = 0;
+  std::vector<std::unique_ptr<SwappedContext>> contexts;
+  contexts.push_back(std::make_unique<SwappedContext>());
+  const InstalledSink first(&swappedSink, contexts.back().get());
+
+  std::atomic<bool> done{false};
+  std::atomic<long> logged{0};
+  std::vector<std::thread> loggers;
+  for (int i = 0; i < kLoggers; ++i) {
+    loggers.emplace_back([&] {
+      while (!done.load()) {
+        hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, "logged"));
+        logged.fetch_add(1);
+      }
+    });
+  }
+  for (int swap = 0; swap < kSwaps; ++swap) {
+    contexts.push_back(std::make_unique<SwappedContext>());
+    hobrin_set_sink(&swappedSink, contexts.back().get(), nullptr);
+    contexts[contexts.size() - 2]->destroyed = true;
+  }
+  done = true;
+  for (std::thread& logger : loggers) {
+    logger.join();
+  }
+  hobrin_set_sink(nullptr, nullptr, nullptr);
+
+  long delivered = 0;
+  for (const auto& context : contexts) {
+    delivered += context->calls.load();
+  }
+  EXPECT_EQ(late_calls.load(), 0) << "calls into a sink after hobrin_set_sink replaced it";
+  EXPECT_EQ(delivered, logged.load());
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void writeToStandardErrorAtOnce(const std::string& text) {
+#ifdef _WIN32
+  static_cast<void>(::_write(2, text.data(), static_cast<unsigned int>(text.size())));
+#else
+  static_cast<void>(::write(2, text.data(), text.size()));
+#endif
+}
+
+// Each line goes out in one write, so another writer's output lands between lines, never inside
+// one; a line longer than any fixed buffer shows it.
+TEST(ConcurrentHobrin, LinesToStandardErrorStayWholeBesideAnotherWriter) {
+  const InstalledSink none;
+  constexpr int kReports = 300;
+  const std::string value(700, 'v');
+  const std::string report_line = "hobrin: fatal 1/2 [TEST] f.cpp:3 fn: <" + value + ">";
+  const std::string other_line = "a line of another writer";
+
+  testing::internal::CaptureStderr();
+  std::atomic<bool> started{false};
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    const std::string line = other_line + "\n";
+    for (int written = 0; written < 100000 && !done.load(); ++written) {
+      writeToStandardErrorAtOnce(line);
+      started = true;
+    }
+  });
+  while (!started.load()) {
+    std::this_thread::yield();
+  }
+  for (int i = 0; i < kReports; ++i) {
+    hobrin_log("f.cpp", 3, "fn", "TEST", hobrin_fatal(1, 2, "<%s>", value.c_str()));
+  }
+  done = true;
+  other.join();
+  const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStderr());
+
+  long reports = 0;
+  long broken = 0;
+  std::string first_broken;
+  for (const std::string& line : lines) {
+    if (line == report_line) {
+      ++reports;
+    } else if (line != other_line && broken++ == 0) {
+      first_broken = line.substr(0, 120);
+    }
+  }
+  EXPECT_EQ(reports, kReports);
+  EXPECT_EQ(broken, 0) << "lines cut or mixed, the first: " << first_broken;
+}
+
 // Logged text is outside input: it must not be able to start a line of its own.
 TEST(HobrinTest, WithoutSinkWritesOneLineToStandardErrorWithControlBytesEscaped) {
   const InstalledSink none;
@@ -172,15 +383,6 @@ TEST(HobrinTest, NullReportReturnsZeroAndIsStillDelivered) {
 // Longer than the small-string buffer, so that the format a report keeps is an allocation too.
 constexpr const char kLongFormat[] = "a format longer than any small-string buffer: %s";
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // hobrin_fatal that cannot make its report returns NULL, which is still delivered; one that
 // cannot fill in the message releases what it had made. Either way nothing is thrown.
 TEST(HobrinAllocationFailure, EachReportReachesTheSinkOnceAndNothingLeaks) {
@@ -202,25 +404,40 @@ TEST(HobrinAllocationFailure, EachReportReachesTheSinkOnceAndNothingLeaks) {
   EXPECT_EQ(count.lastMessage(), "a format longer than any small-string buffer: " + value);
 }
 
-// The line to standard error is written without allocating, so a report that was made is
-// always written, and always whole.
-TEST(HobrinAllocationFailure, WritingToStandardErrorAllocatesNothing) {
+// The line to standard error is made in a buffer of its own, the one allocation, and written
+// in one call; without that buffer it is written in pieces, allocating nothing. Either way a
+// report that was made is written, and whole.
+TEST(HobrinAllocationFailure, LineToStandardErrorIsWrittenWholeWithOrWithoutItsBuffer) {
   MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
   const InstalledSink none;
-  const std::string value(300, 'v');  // beyond any small buffer the line is built in
+  const std::string value(300, 'v');  // beyond the fixed buffer the pieces are made in
+  const auto report = [&] { return hobrin_fatal(1, 11504, kLongFormat, value.c_str()); };
+  const auto log = [](hobrin_report* made) {
+    EXPECT_EQ(hobrin_log("src/file.cpp", 77, "ns::fn", "MARKORA", made), 0);
+  };
   testing::internal::CaptureStderr();
   long runs = 0;
   const long points = sweepAllocationFailuresOn(
-      "hobrin_log to standard error", Absorption::kNever,
-      [&] { return hobrin_fatal(1, 11504, kLongFormat, value.c_str()); },
-      [&](hobrin_report* report) {
+      "hobrin_log to standard error", Absorption::kIntoReport, report,
+      [&](hobrin_report* made) {
         ++runs;
-        EXPECT_EQ(hobrin_log("src/file.cpp", 77, "ns::fn", "MARKORA", report), 0);
+        log(made);
       },
-      [](hobrin_report*, FailureOutcome) {});
+      [](hobrin_report*, FailureOutcome outcome) {
+        EXPECT_EQ(outcome, FailureOutcome::kAbsorbed);
+      });
+  long without_buffer = 0;
+  {
+    hobrin_report* made = report();
+    const AllocationFailure buffer(1);
+    const AllocationCounter counter;
+    log(made);
+    without_buffer = counter.count();
+  }
   const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStderr());
-  EXPECT_EQ(points, 0);
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(runs));
+  EXPECT_EQ(points, 1);
+  EXPECT_EQ(without_buffer, 1) << "allocations beside the buffer that failed";
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(runs + 1));
   for (const std::string& line : lines) {
     EXPECT_EQ(line, "hobrin: fatal 1/11504 [MARKORA] src/file.cpp:77 ns::fn: a format longer "
                     "than any small-string buffer: " + value);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -347,6 +348,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadStringCase>& case_info) {
       return std::string(case_info.param.name);
     });
+
+// The longest string whose wire size, prefix included, an int holds: INT_MAX - 4 bytes size to
+// INT_MAX, one byte more is refused. Only a 64-bit process holds them; they are made one after
+// the other, as SizeOf takes each by value.
+TEST(StringMarshallerSizeTest, LongestStringSizesToIntMaxAndOneByteMoreIsRefused) {
+  if (sizeof(void*) < 8) {
+    GTEST_SKIP() << "a string of 2 GiB does not fit a 32-bit address space";
+  }
+  constexpr std::size_t kLongest = std::size_t{INT_MAX} - 4;
+  const auto make = [](std::size_t size) {
+    std::string value;
+    try {
+      value.assign(size, 's');
+    } catch (const std::bad_alloc&) {
+    }
+    return value;
+  };
+  std::string longest = make(kLongest);
+  if (longest.empty()) {
+    GTEST_SKIP() << "this machine cannot give the 2 GiB the string takes";
+  }
+  EXPECT_EQ(tx::StringMarshaller::SizeOf(std::move(longest)), INT_MAX);
+
+  std::string beyond = make(kLongest + 1);
+  if (beyond.empty()) {
+    GTEST_SKIP() << "this machine cannot give the 2 GiB the string takes";
+  }
+  const std::string message =
+      streamErrorMessage([&] { tx::StringMarshaller::SizeOf(std::move(beyond)); });
+  EXPECT_TRUE(mentions(message, "StringMarshaller::SizeOf")) << message;
+  EXPECT_TRUE(mentions(message, std::to_string(kLongest + 1))) << message;
+}
 
 // ---- Every primitive ----
 

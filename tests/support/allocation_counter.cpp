@@ -12,11 +12,14 @@ namespace {
 thread_local long allocations = 0;  // made or failed: the failing one is numbered too
 thread_local long blocks = 0;       // made less freed
 thread_local long fail_at = 0;      // the allocation number that throws; 0 for none
+thread_local bool fail_onwards = false;  // and so does every one after it
 
 void* allocate(std::size_t size) {
   ++allocations;
-  if (fail_at != 0 && allocations == fail_at) {
-    fail_at = 0;
+  if (fail_at != 0 && (allocations == fail_at || (fail_onwards && allocations > fail_at))) {
+    if (!fail_onwards) {
+      fail_at = 0;
+    }
     // As operator new does when memory is out: the new handler first, which may throw.
     if (const std::new_handler handler = std::get_new_handler()) {
       handler();
@@ -70,6 +73,16 @@ AllocationFailure::AllocationFailure(long nth) : fail_at_(allocations + nth) {
 }
 AllocationFailure::~AllocationFailure() { fail_at = 0; }
 bool AllocationFailure::happened() const { return allocations >= fail_at_; }
+
+ExhaustedMemory::ExhaustedMemory(long nth) : fail_from_(allocations + nth) {
+  fail_at = fail_from_;
+  fail_onwards = true;
+}
+ExhaustedMemory::~ExhaustedMemory() {
+  fail_at = 0;
+  fail_onwards = false;
+}
+bool ExhaustedMemory::happened() const { return allocations >= fail_from_; }
 
 // Probed through the runtime stand-in, which every test binary links: the project's shared
 // libraries are built alike, so its allocations are visible exactly when markora's are.

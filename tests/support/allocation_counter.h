@@ -48,6 +48,23 @@ class AllocationFailure {
   long fail_at_;
 };
 
+// While it lives, every allocation of this thread from the nth on (1 for the next) throws
+// std::bad_alloc: memory exhausted for good, as a process meets it, so that what is done after
+// the first failure must do without allocating too.
+class ExhaustedMemory {
+ public:
+  explicit ExhaustedMemory(long nth);
+  ~ExhaustedMemory();
+  ExhaustedMemory(const ExhaustedMemory&) = delete;
+  ExhaustedMemory& operator=(const ExhaustedMemory&) = delete;
+
+  // Whether the nth allocation has come.
+  bool happened() const;
+
+ private:
+  long fail_from_;
+};
+
 // False where the replaced operator new does not see allocations made inside the project's
 // shared libraries, as with a Windows DLL, which allocates through the C++ runtime's DLL.
 bool libraryAllocationsVisible();

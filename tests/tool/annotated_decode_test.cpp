@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -74,12 +75,14 @@ void expectAgreement(const Bytes& bytes) {
   std::size_t next = 0;
   for (const auto& field : annotation.fields) {
     EXPECT_EQ(field.offset, next) << field.name;
-    ASSERT_LE(field.offset + field.bytes.size(), bytes.size());
+    ASSERT_LE(field.offset + field.size, bytes.size());
+    // It keeps its first bytes, for a line of hex.
+    ASSERT_EQ(field.bytes.size(), std::min(field.size, markora_tool::kFieldBytesKept));
     EXPECT_EQ(field.bytes, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(field.offset),
                                  bytes.begin() + static_cast<std::ptrdiff_t>(field.offset +
                                                                              field.bytes.size())))
         << field.name;
-    next = field.offset + field.bytes.size();
+    next = field.offset + field.size;
   }
 }
 
@@ -203,7 +206,7 @@ void expectFields(const markora_tool::Annotation& annotation,
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(annotation.fields[i].name, expected[i].name);
     EXPECT_EQ(annotation.fields[i].offset, expected[i].offset);
-    EXPECT_EQ(annotation.fields[i].bytes.size(), expected[i].size);
+    EXPECT_EQ(annotation.fields[i].size, expected[i].size);
     EXPECT_EQ(annotation.fields[i].value, expected[i].value);
   }
 }

@@ -7,6 +7,7 @@
 #include "platform_io.h"
 #include "tool_errors.h"
 #include "unicode_text.h"
+
 #include <markora_catalog/wire.h>
 
 #include "support/allocation_counter.h"
@@ -33,7 +34,7 @@ using markora_catalog::Bytes;
 class BytesSource : public markora_tool::ByteSource {
  public:
   explicit BytesSource(Bytes bytes) : bytes_(std::move(bytes)) {}
-  std::size_t readSome(unsigned char *buffer, std::size_t size) override {
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
     const std::size_t count = std::min(size, bytes_.size() - next_);
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, buffer);
     next_ += count;
@@ -73,22 +74,22 @@ struct Session {
   std::ostream err{&err_buffer};
   int code = -1;
 
-  void run(const std::vector<std::string> &arguments) {
+  void run(const std::vector<std::string>& arguments) {
     const markora_tool::ToolStreams streams{source, out, false, err};
     code = markora_tool::runCommandLine(arguments, streams);
   }
 };
 
 template <typename... Values>
-Bytes wireOf(const Values &...values) {
+Bytes wireOf(const Values&... values) {
   Bytes bytes;
-  for (const Bytes &one : {markora_catalog::wireForm(values)...}) {
+  for (const Bytes& one : {markora_catalog::wireForm(values)...}) {
     bytes.insert(bytes.end(), one.begin(), one.end());
   }
   return bytes;
 }
 
-std::string temporaryPath(const char *name) { return testing::TempDir() + name; }
+std::string temporaryPath(const char* name) { return testing::TempDir() + name; }
 
 struct CommandCase {
   std::string command;                 // the words a message starts with
@@ -97,9 +98,9 @@ struct CommandCase {
   int code;  // when no allocation fails
 };
 
-void PrintTo(const CommandCase &command, std::ostream *out) {
+void PrintTo(const CommandCase& command, std::ostream* out) {
   *out << "markora";
-  for (const std::string &argument : command.arguments) {
+  for (const std::string& argument : command.arguments) {
     *out << ' ' << argument;
   }
 }
@@ -162,6 +163,10 @@ std::vector<CommandCase> everyCommand() {
        {"encode", "TextParams", "--font-size", "12pt"},
        {},
        markora_tool::kExitUsage},
+      {"markora encode PageNumberSettings",
+       {"encode", "PageNumberSettings", "--location", "NOPE"},
+       {},
+       markora_tool::kExitUsage},
       {"markora decode", {"decode", "Box", "--hex", "--annotate"}, {}, markora_tool::kExitUsage},
       {"markora decode",
        {"decode", "Box", temporaryPath("markora-no-such-file")},
@@ -174,7 +179,7 @@ class EveryCommand : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(EveryCommand, EndsWithOutOfMemoryAtEveryAllocationThatFails) {
   MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
-  const CommandCase &command = GetParam();
+  const CommandCase& command = GetParam();
   std::vector<std::string> arguments = {"markora"};
   arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
 
@@ -182,16 +187,16 @@ TEST_P(EveryCommand, EndsWithOutOfMemoryAtEveryAllocationThatFails) {
   whole.run(arguments);
   ASSERT_EQ(whole.code, command.code) << whole.err_buffer.str();
   std::string name;
-  for (const std::string &word : arguments) {
+  for (const std::string& word : arguments) {
     name += (name.empty() ? "" : " ") + word;
   }
-  const std::string &words = command.command;
+  const std::string& words = command.command;
 
   const long points = markora_test::sweepAllocationFailuresOn(
       name, markora_test::Absorption::kIntoReport,
       [&] { return std::make_unique<Session>(command.input); },
-      [&](std::unique_ptr<Session> &session) { session->run(arguments); },
-      [&](const std::unique_ptr<Session> &session, markora_test::FailureOutcome) {
+      [&](std::unique_ptr<Session>& session) { session->run(arguments); },
+      [&](const std::unique_ptr<Session>& session, markora_test::FailureOutcome) {
         EXPECT_EQ(session->code, markora_tool::kExitInternal) << session->err_buffer.str();
         // Told by the words of the command the tool had got to.
         const std::string err = session->err_buffer.str();
@@ -207,6 +212,40 @@ TEST_P(EveryCommand, EndsWithOutOfMemoryAtEveryAllocationThatFails) {
         EXPECT_EQ(out, whole.out_buffer.str().substr(0, out.size()));
       });
   static_cast<void>(points);
+  std::remove(temporaryPath("markora-sweep.bin").c_str());
+}
+
+// Memory exhausted for good from each allocation on: telling of it must need none.
+TEST_P(EveryCommand, TellsOfMemoryExhaustedForGoodWithoutAllocating) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const CommandCase& command = GetParam();
+  std::vector<std::string> arguments = {"markora"};
+  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+  Session whole(command.input);
+  whole.run(arguments);
+  const std::string told = ": out of memory\n";
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE(testing::Message() << "allocations fail from the " << nth << "th on");
+    Session session(command.input);
+    bool happened = false;
+    {
+      const markora_test::ExhaustedMemory exhausted(nth);
+      session.run(arguments);
+      happened = exhausted.happened();
+    }
+    if (!happened) {
+      break;
+    }
+    const std::string err = session.err_buffer.str();
+    EXPECT_EQ(session.code, markora_tool::kExitInternal) << err;
+    EXPECT_TRUE(err.size() > told.size() &&
+                err.compare(err.size() - told.size(), told.size(), told) == 0 &&
+                command.command.compare(0, err.size() - told.size(), err, 0,
+                                        err.size() - told.size()) == 0)
+        << err;
+    const std::string out = session.out_buffer.str();
+    EXPECT_EQ(out, whole.out_buffer.str().substr(0, out.size()));
+  }
   std::remove(temporaryPath("markora-sweep.bin").c_str());
 }
 
@@ -227,7 +266,7 @@ TEST(CommandLine, TakesUtf16WholeAndRefusesASurrogateWithoutItsPair) {
       {u"\xd83d\xd83d\xde00", 0xd83d},
       {u"\xde00\xd83d", 0xde00},
   };
-  for (const auto &text : refused) {
+  for (const auto& text : refused) {
     unpaired = 0;
     EXPECT_EQ(markora_tool::utf8FromUtf16(text.text, &unpaired), std::nullopt);
     EXPECT_EQ(unpaired, text.unpaired);
@@ -238,16 +277,16 @@ TEST(CommandLine, TakesUtf16WholeAndRefusesASurrogateWithoutItsPair) {
 
 #ifdef _WIN32
 TEST(CommandLine, TakesWindowsArgumentsAsUtf8) {
-  const wchar_t *const typed[] = {L"markora.exe", L"--text", L"\u03a9\u4e2dx"};
+  const wchar_t* const typed[] = {L"markora.exe", L"--text", L"\u03a9\u4e2dx"};
   EXPECT_EQ(markora_tool::commandLineArguments(3, typed),
             (std::vector<std::string>{"markora.exe", "--text", "\xce\xa9\xe4\xb8\xadx"}));
 
   const wchar_t lone[] = {L'a', static_cast<wchar_t>(0xd800), L'\0'};
-  const wchar_t *const with_lone[] = {L"markora.exe", L"--text", lone};
+  const wchar_t* const with_lone[] = {L"markora.exe", L"--text", lone};
   try {
     markora_tool::commandLineArguments(3, with_lone);
     ADD_FAILURE() << "took an argument with a lone surrogate";
-  } catch (const markora_tool::UsageError &error) {
+  } catch (const markora_tool::UsageError& error) {
     EXPECT_STREQ(error.what(),
                  "argument 2 holds a surrogate without its pair "
                  "(U+D800), which is no text: "

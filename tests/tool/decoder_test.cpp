@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -153,13 +155,201 @@ TEST(Decoder, KeepsTheValuesBeforeTheInputEndsInsideOne) {
 }
 
 TEST(Decoder, TellsWhatALengthPrefixBeyondTheInputSays) {
-  // The prefix says 4 GiB less one; three bytes follow it.
+  // The prefix says 4 GiB less one, which the limit lets through; three bytes follow it.
   const Bytes bytes{0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'};
-  const Decoded decoded = decode("TextParams", bytes, DecodeView::hex, 2);
+  PiecewiseSource input(bytes, 2);
+  DecodeRequest request;
+  request.view = DecodeView::hex;
+  request.max_length = 0xFFFFFFFF;
+  const Decoded decoded = decode("TextParams", input, request);
   EXPECT_EQ(decoded.out, "");
   EXPECT_EQ(decoded.damage,
             "input ends after 7 of at least 4294967347 bytes of TextParams #1 (offset 0): the "
             "length prefix of field text at offset 0 says 4294967295 bytes, 3 are left after it");
+  // Beyond the limit, the prefix is corrupt, also where the input ends after it.
+  PiecewiseSource again(bytes, 2);
+  request.max_length = 0xFFFFFFFE;
+  EXPECT_EQ(decode("TextParams", again, request).damage,
+            "corrupt length prefix in TextParams #1 (offset 0): field text at offset 0 says "
+            "4294967295 bytes, beyond --max-length 4294967294");
+}
+
+// The limit holds for a whole value too: a string longer than it is corrupt, whatever the
+// input holds after it; one as long as the limit is fine.
+TEST(Decoder, TellsAStringBeyondTheLimitInAWholeValue) {
+  Bytes bytes = wireForm(mk::PageNumberSettings(1, mk::PAGENUMBERLOCATION_TOP_LEFT, "four", "",
+                                                std::string("fives"), std::nullopt));
+  for (const DecodeView view : {DecodeView::text, DecodeView::annotate}) {
+    PiecewiseSource input(bytes, bytes.size());
+    DecodeRequest request;
+    request.view = view;
+    request.max_length = 4;
+    const Decoded decoded = decode("PageNumberSettings", input, request);
+    EXPECT_EQ(decoded.damage,
+              "corrupt length prefix in PageNumberSettings #1 (offset 0): field font at offset "
+              "21 says 5 bytes, beyond --max-length 4");
+    if (view == DecodeView::text) {
+      EXPECT_EQ(decoded.out, "");
+    }
+  }
+  PiecewiseSource input(bytes, bytes.size());
+  DecodeRequest request;
+  request.max_length = 5;
+  EXPECT_FALSE(decode("PageNumberSettings", input, request).damage);
+}
+
+// A field's hex shows its first bytes and how many more there are.
+TEST(Decoder, ShowsAtMostTheFirstBytesOfALongField) {
+  const Bytes bytes = wireForm(mk::TextParams(std::string(100, 'a'), mk::Box(),
+                                              mk::VERTICALALIGNMENT_TOP, mk::HORIZONTALALIGNMENT_LEFT,
+                                              "", 0));
+  const std::string out = decode("TextParams", bytes, DecodeView::annotate).out;
+  EXPECT_NE(out.find("  0       text                  64 00 00 00 61 61 61 61 61 61 61 61 61 61 61 "
+                     "61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 and 72 more bytes  \"aaaa"),
+            std::string::npos)
+      << out;
+}
+
+// A length prefix beyond --max-length is damage, told at once: no waiting for the bytes it
+// says, which on a pipe may never come, and no holding them.
+TEST(Decoder, TellsACorruptLengthPrefixAtOnce) {
+  Bytes bytes(1000, 0x00);
+  bytes[0] = bytes[1] = bytes[2] = 0xFF;
+  bytes[3] = 0x7F;
+  for (const DecodeView view : {DecodeView::text, DecodeView::annotate}) {
+    PiecewiseSource input(bytes, 64, 1);
+    DecodeRequest request;
+    request.view = view;
+    const Decoded decoded = decode("TextParams", input, request);
+    EXPECT_EQ(decoded.damage,
+              "corrupt length prefix in TextParams #1 (offset 0): field text at offset 0 says "
+              "2147483647 bytes, beyond --max-length 67108864");
+    if (view == DecodeView::annotate) {
+      EXPECT_EQ(decoded.out,
+                "TextParams #1 at offset 0, incomplete:\n"
+                "  0       text  FF FF FF 7F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                "00 00 00 00 00 00 00 00 00 00 00 and 32 more bytes  corrupt: the length prefix "
+                "says 2147483647 bytes, beyond --max-length 67108864\n");
+    }
+  }
+}
+
+// Output that shows only what was flushed, as a pipe to another program does.
+class FlushedOutput : public std::streambuf {
+ public:
+  FlushedOutput() { setp(buffer_, buffer_ + sizeof buffer_); }
+  const std::string& flushed() const { return flushed_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    sync();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    flushed_.append(pbase(), pptr());
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return 0;
+  }
+
+ private:
+  char buffer_[4096];
+  std::string flushed_;
+};
+
+// Hands out one value a read, and checks that every value it handed out before is printed
+// and flushed: on a live pipe, the next read may wait for as long as the sender likes.
+class OneValueAReadSource : public markora_tool::ByteSource {
+ public:
+  OneValueAReadSource(std::vector<Bytes> values, const FlushedOutput& out)
+      : values_(std::move(values)), out_(out) {}
+
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+    const auto lines = static_cast<std::size_t>(
+        std::count(out_.flushed().begin(), out_.flushed().end(), '\n'));
+    EXPECT_EQ(lines, next_) << "read for value " << next_ + 1 << " before value " << next_
+                            << " was printed and flushed";
+    if (next_ == values_.size()) {
+      return 0;
+    }
+    const Bytes& value = values_[next_++];
+    EXPECT_LE(value.size(), size);
+    std::copy(value.begin(), value.end(), buffer);
+    return value.size();
+  }
+
+ private:
+  std::vector<Bytes> values_;
+  const FlushedOutput& out_;
+  std::size_t next_ = 0;
+};
+
+TEST(Decoder, FlushesWhatItPrintedBeforeItWaitsForMoreInput) {
+  FlushedOutput buffer;
+  std::ostream out(&buffer);
+  OneValueAReadSource input({wireForm(mk::Box(1, 2, 3, 4)), wireForm(mk::Box()),
+                             wireForm(mk::Box(-1, 0, 0, 0))},
+                            buffer);
+  markora_tool::decodeValues("Box", input, out, DecodeRequest());
+  EXPECT_EQ(std::count(buffer.flushed().begin(), buffer.flushed().end(), '\n'), 3);
+}
+
+// An enumerator that is none shows its number, a negative one too.
+TEST(Decoder, AnnotatesAnEnumeratorThatIsNoneWithItsNumber) {
+  const Bytes bytes = wireForm(mk::TextParams("", mk::Box(), static_cast<mk::VerticalAlignment>(-1),
+                                              static_cast<mk::HorizontalAlignment>(-2147483647 - 1),
+                                              "", 0));
+  const std::string out = decode("TextParams", bytes, DecodeView::annotate).out;
+  EXPECT_NE(out.find("  36      vertical_alignment    FF FF FF FF              unknown "
+                     "VerticalAlignment (-1)\n"
+                     "  40      horizontal_alignment  00 00 00 80              unknown "
+                     "HorizontalAlignment (-2147483648)\n"),
+            std::string::npos)
+      << out;
+}
+
+// A walk that disagrees with the library's Decode is a fault of the tool, told as such,
+// whether the library took the value whole or found the bytes short.
+markora_tool::AnnotatedValue<mk::Box> walkShortOfEverything(const unsigned char* data,
+                                                            std::size_t size) {
+  markora_tool::AnnotatedValue<mk::Box> walked = markora_tool::annotateValue<mk::Box>(data, 0);
+  static_cast<void>(size);
+  return walked;
+}
+
+markora_tool::AnnotatedValue<mk::Box> walkTakingEverything(const unsigned char* data,
+                                                           std::size_t size) {
+  markora_tool::AnnotatedValue<mk::Box> walked = markora_tool::annotateValue<mk::Box>(data, size);
+  walked.annotation.shortfall.reset();
+  walked.annotation.consumed = size;
+  return walked;
+}
+
+TEST(Decoder, TellsAWalkThatDisagreesWithTheLibraryAsAFaultOfTheTool) {
+  const struct {
+    markora_tool::FieldWalk<mk::Box> walk;
+    DecodeView view;
+    Bytes bytes;
+  } cases[] = {
+      {&walkShortOfEverything, DecodeView::annotate, wireForm(mk::Box())},
+      {&walkTakingEverything, DecodeView::text, Bytes(12, 0x00)},
+  };
+  for (const auto& c : cases) {
+    PiecewiseSource input(c.bytes, c.bytes.size());
+    std::ostringstream out;
+    DecodeRequest request;
+    request.view = c.view;
+    try {
+      markora_tool::decodeValuesOf<mk::Box>(input, out, request, c.walk);
+      ADD_FAILURE() << "no fault told";
+    } catch (const markora_tool::ToolError& error) {
+      EXPECT_EQ(error.code(), markora_tool::kExitInternal);
+      EXPECT_STREQ(error.what(), "the annotated decode of Box #1 disagrees with the library's Decode");
+    }
+  }
 }
 
 TEST(Decoder, PrintsNothingForAnEmptyInput) {

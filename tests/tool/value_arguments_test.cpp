@@ -112,11 +112,13 @@ TEST(ValueArguments, ParsesEveryEnumeratorNameAndAnyNumber) {
   EXPECT_TRUE(log.records().empty());
 }
 
-// The library reports a name that is none and yields 0; the tool fails instead, also for the
-// fallback text and for the name of 0 with a blank after it.
-TEST(ValueArguments, FailsAfterTheLibraryReportsANameThatIsNone) {
+// A name that is none is the tool's error alone: it is checked against the enumerators the
+// tool knows before the library is asked, whose report would read like a fatal fault. That
+// holds for the fallback text and the name of 0 with a blank after it too.
+TEST(ValueArguments, RefusesANameThatIsNoneWithoutTheLibrarysReport) {
   for (const std::string text : {"NOPE", "unknown PageNumberLocation",
-                                 "PAGENUMBERLOCATION_TOP_LEFT ", "pagenumberlocation_top_left"}) {
+                                 "PAGENUMBERLOCATION_TOP_LEFT ", "pagenumberlocation_top_left",
+                                 "1x", ""}) {
     SCOPED_TRACE(text);
     markora_test::LogCapture log;
     EXPECT_EQ(usageError([&] {
@@ -127,13 +129,8 @@ TEST(ValueArguments, FailsAfterTheLibraryReportsANameThatIsNone) {
                   "PAGENUMBERLOCATION_TOP_CENTER, PAGENUMBERLOCATION_TOP_RIGHT, "
                   "PAGENUMBERLOCATION_BOTTOM_LEFT, PAGENUMBERLOCATION_BOTTOM_CENTER, "
                   "PAGENUMBERLOCATION_BOTTOM_RIGHT, or a 32-bit number");
-    ASSERT_EQ(log.records().size(), 1u);
-    EXPECT_EQ(log.records()[0].message, "Value is not a PageNumberLocation: " + text);
+    EXPECT_EQ(log.records().size(), 0u);
   }
-  markora_test::LogCapture log;
-  EXPECT_TRUE(usageError(
-      [] { markora_tool::parseEnumeration<mk::PageNumberLocation>("--location", "1x"); }));
-  EXPECT_EQ(log.records().size(), 1u);
 }
 
 TEST(ValueArguments, NamesEachOptionAfterItsFieldLabel) {

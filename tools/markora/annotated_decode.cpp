@@ -32,11 +32,9 @@ constexpr bool kLengthPrefixed = true;
 FieldReader::FieldReader() : stream_(catalog::streamOf()) {}
 
 void FieldReader::start(const unsigned char* data, std::size_t size) {
-  stream_->Clear();
-  if (size != 0) {
-    std::copy(data, data + size, stream_->Append(size));
-  }
+  data_ = data;
   size_ = size;
+  next_ = 0;
   used_ = 0;
   annotation_.consumed = 0;
   annotation_.shortfall.reset();
@@ -110,22 +108,44 @@ WireField& FieldReader::nextField(std::string_view prefix, std::string_view labe
   return field;
 }
 
-void FieldReader::noteWhole(WireField& field) {
-  const unsigned char* first = stream_->Bytes().data();
-  const std::size_t end = size_ - stream_->Remaining();
-  field.bytes.assign(first + field.offset, first + end);
-  annotation_.consumed = end;
-  at_least_ = end;
+std::size_t FieldReader::fieldWindow(WireField& field, std::size_t smallest,
+                                     bool length_prefixed) {
+  const std::size_t left = size_ - field.offset;
+  const unsigned char* first = data_ + field.offset;
+  // Bounds by subtraction: a prefix may say 4 GiB.
+  std::size_t window = std::min(left, smallest);
+  field.length.reset();
+  if (length_prefixed && left >= smallest) {
+    field.length = catalog::loadLittleEndian32(first);
+    window = *field.length > left - smallest
+                 ? left
+                 : smallest + static_cast<std::size_t>(*field.length);
+  }
+  stream_->Clear();
+  if (window != 0) {
+    std::copy(first, first + window, stream_->Append(window));
+  }
+  return window;
+}
+
+void FieldReader::noteWhole(WireField& field, std::size_t window) {
+  const unsigned char* first = data_ + field.offset;
+  field.size = window - stream_->Remaining();
+  field.bytes.assign(first, first + std::min(field.size, kFieldBytesKept));
+  next_ = field.offset + field.size;
+  annotation_.consumed = next_;
+  at_least_ = next_;
 }
 
 void FieldReader::noteShort(WireField& field, std::size_t smallest, bool length_prefixed) {
   // A failed read of the runtime consumes nothing: the field's bytes start at its offset.
-  const unsigned char* first = stream_->Bytes().data();
+  const unsigned char* first = data_ + field.offset;
   const std::size_t offset = field.offset;
   const std::size_t left = size_ - offset;
-  const Needs field_needs = length_prefixed ? stringNeeds(first + offset, left, smallest)
-                                            : Needs{smallest, std::nullopt};
-  field.bytes.assign(first + offset, first + size_);
+  const Needs field_needs =
+      length_prefixed ? stringNeeds(first, left, smallest) : Needs{smallest, std::nullopt};
+  field.size = left;
+  field.bytes.assign(first, first + std::min(left, kFieldBytesKept));
   field.value.clear();
   annotation_.shortfall =
       Shortfall{field.name, offset, field_needs.bytes, left, field_needs.length_prefix, 0};

@@ -32,12 +32,17 @@ namespace mk = velt::iface::markora;
 namespace tx = velt::proglibs::tarnex;
 using catalog::Bytes;
 
+// The bytes of a field that its annotation keeps, for a line of hex: a string may be long.
+constexpr std::size_t kFieldBytesKept = 32;
+
 // One item of a wire form.
 struct WireField {
   std::string name;        // the text form's label; nested as text_box.min_x
   std::size_t offset = 0;  // of its first byte, from the first byte walked
-  Bytes bytes;             // all of its bytes, or those there are where the input ends
-  std::string value;       // decoded and escaped for a terminal; empty where the input ends
+  std::size_t size = 0;    // its bytes: all of them, or those there are where the input ends
+  Bytes bytes;             // the first of them, kFieldBytesKept at most
+  std::optional<std::uint64_t> length;  // what its length prefix says, when that is there whole
+  std::string value;  // decoded and escaped for a terminal; empty where the input ends
 };
 
 // A length prefix that is there whole and says more bytes than follow it.
@@ -72,8 +77,9 @@ struct AnnotatedValue {
 
 namespace detail {
 
-// Reads fields from a copy of the bytes, noting each one. Once the bytes have ended inside a
-// field, every later read only adds its field's smallest wire form to what the value needs
+// Reads fields from the bytes, each from a copy of its own bytes alone, so that the walk holds
+// no more than one field besides the input; notes each one. Once the bytes have ended inside
+// a field, every later read only adds its field's smallest wire form to what the value needs
 // and yields a default value, so the walk still runs through every field of the value.
 //
 // One reader walks value after value: its stream, its context and the storage of its
@@ -126,25 +132,30 @@ class FieldReader {
       at_least_ += smallest;
       return;
     }
-    const std::size_t offset = size_ - stream_->Remaining();
-    WireField& field = nextField(prefix, label, suffix, offset);
+    WireField& field = nextField(prefix, label, suffix, next_);
+    const std::size_t window = fieldWindow(field, smallest, length_prefixed);
     try {
       decode(field.value);
     } catch (const tx::StreamError&) {
       noteShort(field, smallest, length_prefixed);
       return;
     }
-    noteWhole(field);
+    noteWhole(field, window);
   }
   // The next field of the annotation, its storage that of an earlier walk's where there is one.
   WireField& nextField(std::string_view prefix, std::string_view label, std::string_view suffix,
                        std::size_t offset);
-  void noteWhole(WireField& field);
+  // Puts the field's bytes into the stream: its fixed size, or its length prefix and what that
+  // says, as far as the bytes go; returns how many.
+  std::size_t fieldWindow(WireField& field, std::size_t smallest, bool length_prefixed);
+  void noteWhole(WireField& field, std::size_t window);
   void noteShort(WireField& field, std::size_t smallest, bool length_prefixed);
 
   catalog::WireContext context_;
-  std::shared_ptr<tx::ByteStream> stream_;
+  std::shared_ptr<tx::ByteStream> stream_;  // the bytes of the field being read
+  const unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t next_ = 0;  // the offset of the next field
   Annotation annotation_;
   std::size_t used_ = 0;  // fields of this walk; those after them are storage
   std::uint64_t at_least_ = 0;

@@ -36,8 +36,8 @@
 namespace markora_tool {
 namespace {
 
-using catalog::Bytes;
 using Arguments = std::vector<std::string>;
+using catalog::Bytes;
 
 const char* const kExitCodes =
     "Exit codes: 0 done; 1 the input ends inside a value; 2 the command line is wrong; "
@@ -49,7 +49,7 @@ const char* const kEncodeUsage = "markora encode TYPE [--FIELD VALUE ...]";
 // only, so that telling of exhausted memory needs no allocation.
 class CommandPath {
  public:
-  void add(const char* word) {
+  void add(std::string_view word) {
     if (size_ < kMostWords) {
       words_[size_++] = word;
     }
@@ -58,21 +58,23 @@ class CommandPath {
   void writeTo(std::ostream& out) const {
     out << "markora";
     for (std::size_t i = 0; i < size_; ++i) {
-      out << ' ' << words_[i];
+      out << ' ';
+      out.write(words_[i].data(), static_cast<std::streamsize>(words_[i].size()));
     }
   }
 
   std::string text() const {
     std::string path = "markora";
     for (std::size_t i = 0; i < size_; ++i) {
-      path += std::string(" ") + words_[i];
+      path += ' ';
+      path += words_[i];
     }
     return path;
   }
 
  private:
   static constexpr std::size_t kMostWords = 2;
-  const char* words_[kMostWords] = {};
+  std::string_view words_[kMostWords] = {};
   std::size_t size_ = 0;
 };
 
@@ -184,11 +186,11 @@ std::string fieldList(const std::vector<FieldOption>& fields) {
 
 template <typename T>
 std::string typeDescription() {
+  const std::string name(catalog::nameOf<T>());
   if constexpr (catalog::is_enumeration<T>) {
-    return "a " + std::string(catalog::nameOf<T>()) + ": VALUE, a name or a 32-bit number";
+    return "a " + name + ": VALUE, a name or a 32-bit number";
   } else {
-    return "a " + std::string(catalog::nameOf<T>()) + ": " +
-           fieldList(fieldOptionsOf<T>());
+    return "a " + name + ": " + fieldList(fieldOptionsOf<T>());
   }
 }
 
@@ -240,8 +242,8 @@ void writeEncoded(const Bytes& bytes, const CLI::Option& output_option, const st
 template <typename T>
 void encodeType(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
                 const OutOfMemoryWatch& watch) {
-  const std::string type_name(catalog::nameOf<T>());
-  const std::string name = "markora encode " + type_name;
+  const std::string type(catalog::nameOf<T>());
+  const std::string name = "markora encode " + type;
   CLI::App app(typeDescription<T>(), name);
   app.allow_extras();
   app.footer(dashAdvice<T>());
@@ -258,8 +260,7 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   std::vector<std::pair<std::string, const CLI::Option*>> field_options;
   if constexpr (catalog::is_enumeration<T>) {
     app.add_option("VALUE", value,
-                   "a " + type_name + " name (markora names " + type_name +
-                       ") or any 32-bit number")
+                   "a " + type + " name (markora names " + type + ") or any 32-bit number")
         ->required()
         ->type_name("NAME|NUMBER");
   } else {
@@ -277,10 +278,10 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
     return;
   }
   if (const std::optional<Extra> extra = firstExtra(app)) {
-    if (extra->after_dashes && !catalog::is_enumeration<T>) {
+    if (extra->after_dashes && catalog::is_record<T>) {
       throw UsageError("'" + escapeControls(extra->word) +
-                       "' comes after --, which ends the options, and a " + type_name +
-                       " takes nothing but options: markora encode " + type_name +
+                       "' comes after --, which ends the options, and a " + type +
+                       " takes nothing but options: markora encode " + type +
                        " [--FIELD VALUE ...]");
     }
     throw UsageError(escapeControls(notExpected(*extra)) + helpHint(name));
@@ -309,7 +310,8 @@ void printEncodeHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) 
   encode.footer(kExitCodes);
   catalog::forEachType([&](auto tag) {
     using T = typename decltype(tag)::type;
-    encode.add_subcommand(std::string(catalog::nameOf<T>()), typeDescription<T>())->group("Types");
+    encode.add_subcommand(std::string(catalog::nameOf<T>()), typeDescription<T>())
+        ->group("Types");
   });
   const std::string help = encode.help();
   watch.check();
@@ -335,7 +337,7 @@ void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
                        arguments.end());
   const bool known = catalog::visitTypeNamed(type, [&](auto tag) {
     using T = typename decltype(tag)::type;
-    path.add(catalog::nameOf<T>().data());
+    path.add(catalog::nameOf<T>());
     encodeType<T>(rest, operands_only, streams, watch);
   });
   if (known) {
@@ -381,7 +383,14 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   annotate_option->excludes(hex_option);
   const CLI::Option* count_option =
       app.add_option("--count", count, "stop after N values")->type_name("N");
-  if (!parseFlat(app, arguments, operands_only, {"--count"}, streams, watch)) {
+  std::string max_length;
+  const CLI::Option* max_length_option =
+      app.add_option("--max-length", max_length,
+                     "the most bytes a length prefix may say (default " +
+                         std::to_string(kDefaultMaxLength) +
+                         "); one that says more is corrupt")
+          ->type_name("N");
+  if (!parseFlat(app, arguments, operands_only, {"--count", "--max-length"}, streams, watch)) {
     return;
   }
   if (const std::optional<Extra> extra = firstExtra(app)) {
@@ -392,6 +401,9 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   request.view = hex ? DecodeView::hex : annotate ? DecodeView::annotate : DecodeView::text;
   if (count_option->count() != 0) {
     request.count = parseCount("--count", unmarked(count));
+  }
+  if (max_length_option->count() != 0) {
+    request.max_length = parseCount("--max-length", unmarked(max_length));
   }
   if (file.empty() || file == "-") {
     decodeValues(type, streams.input, streams.output, request);

@@ -82,18 +82,25 @@ bool allShown(const char* data, bool escape_quote) {
   return found == 0;
 }
 
-// Every run of bytes shown as they are goes out in one append; only the bytes escaped are
-// written one at a time.
-void appendEscaped(std::string& out, std::string_view text, bool escape_quote) {
+// Escapes text from at on into out and returns where it stopped: at the end, or after the
+// first character that takes out past limit bytes. Every run of bytes shown as they are goes
+// out in one append; only the bytes escaped are written one at a time.
+std::size_t appendEscaped(std::string& out, std::string_view text, bool escape_quote,
+                          std::size_t at = 0, std::size_t limit = std::string::npos) {
   const char* const data = text.data();
   const std::size_t size = text.size();
-  std::size_t run = 0;  // the first byte shown as it is and not yet appended
-  std::size_t at = 0;
+  std::size_t run = at;  // the first byte shown as it is and not yet appended
   while (at < size) {
+    if (out.size() + (at - run) >= limit) {
+      break;
+    }
     while (size - at >= sizeof(std::uint64_t) && allShown(data + at, escape_quote)) {
       at += sizeof(std::uint64_t);
+      if (out.size() + (at - run) >= limit) {
+        break;
+      }
     }
-    if (at == size) {
+    if (at == size || out.size() + (at - run) >= limit) {
       break;
     }
     const auto byte = static_cast<unsigned char>(data[at]);
@@ -130,6 +137,7 @@ void appendEscaped(std::string& out, std::string_view text, bool escape_quote) {
     run = at;
   }
   out.append(data + run, at - run);
+  return at;
 }
 
 }  // namespace
@@ -156,8 +164,20 @@ std::string hexBytes(const unsigned char* data, std::size_t size) {
   return out;
 }
 
-void appendEscapedControls(std::string& out, std::string_view text) {
-  appendEscaped(out, text, false);
+std::size_t appendEscapedControls(std::string& out, std::string_view text, std::size_t at,
+                                  std::size_t limit) {
+  return appendEscaped(out, text, false, at, limit);
+}
+
+void writeEscaped(std::ostream& out, std::string_view text) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string piece;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    piece.clear();
+    at = appendEscaped(piece, text, false, at, kPiece);
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
 }
 
 std::string escapeControls(std::string_view text) {

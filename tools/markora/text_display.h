@@ -22,7 +22,13 @@ void writeHexBytes(char* at, const unsigned char* data, std::size_t size);
 // not split a value's line or reach the terminal. Control bytes become \xNN and a backslash
 // becomes \\; every other byte stays as it is.
 std::string escapeControls(std::string_view text);
-void appendEscapedControls(std::string& out, std::string_view text);
+// The same appended to out, from text[at] on; it stops at the end of the text, or after the
+// first character that takes out past limit bytes, and returns where it stopped.
+std::size_t appendEscapedControls(std::string& out, std::string_view text, std::size_t at = 0,
+                                  std::size_t limit = std::string::npos);
+
+// The same, written to out in pieces, without a second copy of a long text.
+void writeEscaped(std::ostream& out, std::string_view text);
 
 // The string between double quotes, escaped as above, with \" for a quote inside it.
 std::string quoted(std::string_view text);

@@ -59,23 +59,30 @@ std::string enumeratorNames() {
 }  // namespace detail
 
 // An enumerator's name, parsed by the library's FromString, or any signed 32-bit number. A
-// name that is none is reported by the library through its log, as always; it is an error
-// here, not the enumerator 0 that FromString then yields.
+// name is checked against the catalog's enumerators first: the library reports a name that is
+// none through its log, in a fatal line that a typo does not deserve, so only a known name
+// reaches it. The library still decides: a name it takes for no enumerator is an error too,
+// not the enumerator 0 that FromString then yields.
 template <typename E>
 E parseEnumeration(const std::string& argument, const std::string& text) {
   // Any 32-bit value may travel, so a number is taken as it is.
   if (detail::isDecimal(text, true)) {
     return static_cast<E>(parseInt32(argument, text));
   }
-  const E value = mk::FromString<E>(text);
-  // FromString yields an enumerator only for its own name; for anything else it has made its
-  // report and yields the enumerator 0, whose name then differs from the text.
-  if (mk::ToString(value) != text) {
-    throw UsageError(argument + ": " + detail::shown(text) + " names no " +
-                     std::string(catalog::nameOf<E>()) + "; give one of " +
-                     detail::enumeratorNames<E>() + ", or a 32-bit number");
+  bool known = false;
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    known = known || enumerator.name == text;
   }
-  return value;
+  if (known) {
+    // FromString yields an enumerator only for its own name, whose name is then the text.
+    const E value = mk::FromString<E>(text);
+    if (mk::ToString(value) == text) {
+      return value;
+    }
+  }
+  throw UsageError(argument + ": " + detail::shown(text) + " names no " +
+                   std::string(catalog::nameOf<E>()) + "; give one of " +
+                   detail::enumeratorNames<E>() + ", or a 32-bit number");
 }
 
 namespace detail {

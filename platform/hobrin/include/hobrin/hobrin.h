@@ -28,9 +28,11 @@ HOBRIN_EXPORT hobrin_report* hobrin_fatal(int severity, int code, const char* fo
 
 // Adds where it happened, hands the report to the sink, and releases it. Returns 0. A NULL
 // report is still delivered, with severity and code 0 and an empty format and message.
-// Nothing of its own makes it fail: the line to standard error is written without allocating.
-// A sink should not throw; when one does, the report is still released and the exception
-// passes to the caller of hobrin_log unchanged.
+// Nothing of its own makes it fail: the line to standard error goes out in one write, so that
+// another writer's output never lands inside it, and when no memory is left for the line, in
+// pieces written without allocating. A sink may itself log or set a sink. A sink should not
+// throw; when one does, the report is still released and the exception passes to the caller of
+// hobrin_log unchanged.
 HOBRIN_EXPORT int hobrin_log(const char* file, int line, const char* function,
                              const char* component, hobrin_report* report);
 
@@ -50,7 +52,10 @@ typedef void (*hobrin_sink)(const hobrin_record* record, void* context);
 
 // Routes every later report to sink (called with context), or back to standard error when sink
 // is NULL. Returns the sink that was installed before, and its context through previous_context
-// when that is not NULL, so a caller can restore it.
+// when that is not NULL, so a caller can restore it. Returns once every call into the sink it
+// replaced has returned, so the caller may then destroy that sink's context; the calls of the
+// calling thread itself are not waited for, so a sink may replace itself. A sink must not wait
+// for a thread that is inside hobrin_set_sink.
 HOBRIN_EXPORT hobrin_sink hobrin_set_sink(hobrin_sink sink, void* context,
                                           void** previous_context);
 
