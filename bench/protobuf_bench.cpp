@@ -1,6 +1,7 @@
 // The same operations on equivalent protobuf messages, in the same binary and run: a new
 // message, a copy, == and < (written out over the accessors, as protobuf generates neither),
-// ByteSizeLong, serialising into a new string, parsing into a new message, and the round trip.
+// ByteSizeLong, serialising into a new string, parsing into a new message, the round trip, and
+// ShortDebugString, protobuf's one-line text form, beside each record's toString.
 
 #include "allocation_counter.h"
 #include "benchmarks.h"
@@ -249,6 +250,7 @@ void registerMessage(const std::string& prefix, Make make) {
   benchmark::RegisterBenchmark(
       (name + "/RoundTrip").c_str(),
       [value, wire](benchmark::State& state) { benchRoundTrip(state, value, wire.size()); });
+  registerOperation(name + "/toString", [value] { return value.ShortDebugString(); });
 }
 
 void benchTextRoundTrip(benchmark::State& state) {

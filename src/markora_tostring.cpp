@@ -7,6 +7,7 @@
 #include <markora/text_params.h>
 
 #include "fatal_report.h"
+#include "number_text.h"
 
 #include <cstddef>
 #include <ios>
@@ -104,6 +105,30 @@ class TextStream : public std::ostringstream {
   }
 };
 
+// A number of a record's text, written into the record's stream with the characters of
+// number_text: the same as the stream's own inserter, at a fraction of its cost.
+template <typename T>
+struct Number {
+  T value;
+};
+template <typename T>
+Number(T) -> Number<T>;
+
+std::ostream& operator<<(std::ostream& out, Number<double> number) {
+  char room[number_text::kRoom];
+  const std::string_view text = number_text::finiteDouble(room, number.value);
+  if (text.empty()) {
+    return out << number.value;
+  }
+  return out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::ostream& operator<<(std::ostream& out, Number<int> number) {
+  char room[number_text::kRoom];
+  const std::string_view text = number_text::integer(room, number.value);
+  return out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 template <typename T>
 std::string render(const T& value) {
   TextStream out;
@@ -156,8 +181,8 @@ MARKORA_DEFINE_TO_STRING(std::shared_ptr<InterfaceBrokers>)  // the held address
 std::string Box::toString() const {
   TextStream out;
   out << "Box"
-      << "; min_x=" << getMinX() << "; min_y=" << getMinY() << "; max_x=" << getMaxX()
-      << "; max_y=" << getMaxY();
+      << "; min_x=" << Number{getMinX()} << "; min_y=" << Number{getMinY()}
+      << "; max_x=" << Number{getMaxX()} << "; max_y=" << Number{getMaxY()};
   return out.str();
 }
 
@@ -167,14 +192,14 @@ std::string TextParams::toString() const {
       << "; text=" << getText() << "; text_box=" << getTextBox()
       << "; vertical_alignment=" << getVerticalAlignment()
       << "; horizontal_alignment=" << getHorizontalAlignment() << "; font=" << getFont()
-      << "; font_size=" << getFontSize();
+      << "; font_size=" << Number{getFontSize()};
   return out.str();
 }
 
 std::string PageNumberSettings::toString() const {
   TextStream out;
   out << "PageNumberSettings"
-      << "; starting_number=" << getStartingNumber() << "; location=" << getLocation()
+      << "; starting_number=" << Number{getStartingNumber()} << "; location=" << getLocation()
       << "; prefix=" << getPrefix() << "; suffix=" << getSuffix();
   // Presence first, so rendering never makes the getters' fatal report.
   if (hasFont()) {
@@ -183,7 +208,7 @@ std::string PageNumberSettings::toString() const {
     out << "; font='none'";
   }
   if (hasFontSize()) {
-    out << "; font_size=" << getFontSize();
+    out << "; font_size=" << Number{getFontSize()};
   } else {
     out << "; font_size='none'";
   }
