@@ -402,8 +402,9 @@ void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& r
       const std::size_t size = left - held->Remaining();
       ++done;
       const Annotation* annotation = nullptr;
+      // A value no longer than max_length holds no string longer than it.
       if (request.view == DecodeView::annotate ||
-          holdsStringBeyond<T>(value, request.max_length)) {
+          (size > request.max_length && holdsStringBeyond<T>(value, request.max_length))) {
         annotation = &walkAt(first, size);
         if (annotation->shortfall || annotation->consumed != size) {
           throw disagreement<T>(done);

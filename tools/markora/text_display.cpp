@@ -6,9 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <ios>
 #include <locale>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace markora_tool {
 namespace {
@@ -59,9 +64,32 @@ constexpr ByteKinds makeByteKinds() {
 
 constexpr ByteKinds kByteKinds = makeByteKinds();
 
-// Eight bytes at a time: whether every one of them is printable ASCII other than the backslash
-// (and the quote, when it is escaped). A byte is looked at alone only in a word that has one
-// of those bytes: the words of plain text go by in a few instructions each.
+// The number of bytes shown as they are (printable ASCII but the backslash, and the quote when
+// it is escaped) from data on, looked at a block at a time: a byte is looked at alone only
+// where a block has one of the others, so plain text goes by in a few instructions a block.
+#if defined(__SSE2__)
+// Sixteen bytes a block where the processor has SSE2.
+std::size_t shownBytes(const char* data, std::size_t size, bool escape_quote) {
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7f);
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i quote = _mm_set1_epi8(escape_quote ? '"' : '\\');
+  std::size_t at = 0;
+  for (; size - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    // Compared as signed, the bytes from 80 up are below 20 too.
+    const __m128i stop = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, quote)));
+    const int mask = _mm_movemask_epi8(stop);
+    if (mask != 0) {
+      return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned int>(mask)));
+    }
+  }
+  return at;
+}
+#else
+// Elsewhere eight.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
@@ -82,6 +110,15 @@ bool allShown(const char* data, bool escape_quote) {
   return found == 0;
 }
 
+std::size_t shownBytes(const char* data, std::size_t size, bool escape_quote) {
+  std::size_t at = 0;
+  while (size - at >= sizeof(std::uint64_t) && allShown(data + at, escape_quote)) {
+    at += sizeof(std::uint64_t);
+  }
+  return at;
+}
+#endif
+
 // Escapes text from at on into out and returns where it stopped: at the end, or after the
 // first character that takes out past limit bytes. Every run of bytes shown as they are goes
 // out in one append; only the bytes escaped are written one at a time.
@@ -94,12 +131,8 @@ std::size_t appendEscaped(std::string& out, std::string_view text, bool escape_q
     if (out.size() + (at - run) >= limit) {
       break;
     }
-    while (size - at >= sizeof(std::uint64_t) && allShown(data + at, escape_quote)) {
-      at += sizeof(std::uint64_t);
-      if (out.size() + (at - run) >= limit) {
-        break;
-      }
-    }
+    at += shownBytes(data + at, std::min(size - at, limit - (out.size() + (at - run))),
+                     escape_quote);
     if (at == size || out.size() + (at - run) >= limit) {
       break;
     }
