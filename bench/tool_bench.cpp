@@ -90,16 +90,19 @@ class NullSink : public std::streambuf {
   std::uint64_t written_ = 0;
 };
 
+// A view of the decode command: its name in the benchmark's, and the request that asks for it.
 struct View {
   const char* name;
-  DecodeView view;
+  void (*ask)(markora_tool::DecodeRequest& request);
 };
 
-// The views of the decode command. The JSON view joins them here once the decoder has it.
+// Every view of the decode command. The JSON form is one more entry here, its request asking
+// for JSON, once the decoder has it.
 constexpr View kViews[] = {
-    {"text", DecodeView::text},
-    {"hex", DecodeView::hex},
-    {"annotate", DecodeView::annotate},
+    {"text", [](markora_tool::DecodeRequest& request) { request.view = DecodeView::text; }},
+    {"hex", [](markora_tool::DecodeRequest& request) { request.view = DecodeView::hex; }},
+    {"annotate",
+     [](markora_tool::DecodeRequest& request) { request.view = DecodeView::annotate; }},
 };
 
 template <typename R>
@@ -112,7 +115,7 @@ void registerCapture() {
       static const catalog::Bytes capture =
           captureOf(catalog::typicalOf<R>(), kCaptureValues);
       markora_tool::DecodeRequest request;
-      request.view = view.view;
+      view.ask(request);
       AllocationMeter meter;
       std::uint64_t written = 0;
       for (auto _ : state) {
