@@ -16,6 +16,7 @@
 
 #include "support/log_capture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -141,7 +142,11 @@ class WireWalk {
     if (count > left()) {
       return false;
     }
-    canonical_.insert(canonical_.end(), data_ + position_, data_ + position_ + count);
+    // Appended through resize: GCC 12 for 32-bit MinGW takes an insert at end() for a write
+    // past the end (a false -Wstringop-overflow).
+    const std::size_t size = canonical_.size();
+    canonical_.resize(size + count);
+    std::copy_n(data_ + position_, count, canonical_.begin() + static_cast<std::ptrdiff_t>(size));
     position_ += count;
     return true;
   }

@@ -4,6 +4,7 @@
 // line's text arrives as UTF-8.
 
 #include "command_line.h"
+#include "out_of_memory.h"
 #include "platform_io.h"
 #include "tool_errors.h"
 #include "unicode_text.h"
@@ -15,11 +16,20 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -250,6 +260,83 @@ TEST_P(EveryCommand, TellsOfMemoryExhaustedForGoodWithoutAllocating) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, EveryCommand, testing::ValuesIn(everyCommand()));
+
+#ifndef _WIN32
+// Standard output and error into the file at path while it lives, whatever ends its scope.
+class StandardStreamsToFile {
+ public:
+  explicit StandardStreamsToFile(const std::string& path) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    saved_out_ = ::dup(1);
+    saved_err_ = ::dup(2);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 1);
+    ::dup2(file, 2);
+    ::close(file);
+  }
+  ~StandardStreamsToFile() {
+    ::dup2(saved_out_, 1);
+    ::dup2(saved_err_, 2);
+    ::close(saved_out_);
+    ::close(saved_err_);
+  }
+  StandardStreamsToFile(const StandardStreamsToFile&) = delete;
+  StandardStreamsToFile& operator=(const StandardStreamsToFile&) = delete;
+
+ private:
+  int saved_out_;
+  int saved_err_;
+};
+
+// The process from its start: the arguments and the standard streams are made before any
+// command runs. Standard output and error go to a file while it runs.
+TEST(CommandLine, TheProcessEndsWithOutOfMemoryAtEveryAllocationFromItsStart) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const std::string path = temporaryPath("markora-process.out");
+  for (const std::vector<const char*>& arguments :
+       {std::vector<const char*>{"markora", "names", "VerticalAlignment"},
+        std::vector<const char*>{"markora", "--help"}}) {
+    for (long nth = 1;; ++nth) {
+      int code = -1;
+      bool happened = false;
+      {
+        const StandardStreamsToFile redirected(path);
+        const markora_test::ExhaustedMemory exhausted(nth);
+        code = markora_tool::runProcess(static_cast<int>(arguments.size()), arguments.data());
+        happened = exhausted.happened();
+      }
+      if (!happened) {
+        EXPECT_EQ(code, 0);
+        break;
+      }
+      EXPECT_EQ(code, markora_tool::kExitInternal) << arguments[1] << ", from allocation " << nth;
+      std::ifstream written(path, std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(written)),
+                             std::istreambuf_iterator<char>());
+      const std::string told = ": out of memory\n";
+      EXPECT_TRUE(text.size() >= told.size() &&
+                  text.compare(text.size() - told.size(), told.size(), told) == 0)
+          << text;
+    }
+  }
+  std::remove(path.c_str());
+}
+#endif
+
+// Where nothing but ending is left: a std::bad_alloc that reaches a noexcept function.
+#ifndef _WIN32
+TEST(CommandLineDeathTest, EndsABadAllocInANoexceptFunctionWithOutOfMemory) {
+  const std::function<void()> failing_allocation = [] { throw std::bad_alloc(); };
+  const auto allocating = [&]() noexcept { failing_allocation(); };
+  EXPECT_EXIT(
+      {
+        markora_tool::endOnOutOfMemoryInTerminate();
+        allocating();
+      },
+      testing::ExitedWithCode(markora_tool::kExitInternal), "^markora: out of memory\n$");
+}
+#endif
 
 // ---- UTF-16 and UTF-8 ----
 

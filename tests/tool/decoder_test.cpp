@@ -200,13 +200,14 @@ TEST(Decoder, TellsAStringBeyondTheLimitInAWholeValue) {
 
 // A field's hex shows its first bytes and how many more there are.
 TEST(Decoder, ShowsAtMostTheFirstBytesOfALongField) {
-  const Bytes bytes = wireForm(mk::TextParams(std::string(100, 'a'), mk::Box(),
-                                              mk::VERTICALALIGNMENT_TOP, mk::HORIZONTALALIGNMENT_LEFT,
-                                              "", 0));
+  const Bytes bytes =
+      wireForm(mk::TextParams(std::string(100, 'a'), mk::Box(), mk::VERTICALALIGNMENT_TOP,
+                              mk::HORIZONTALALIGNMENT_LEFT, "", 0));
   const std::string out = decode("TextParams", bytes, DecodeView::annotate).out;
-  EXPECT_NE(out.find("  0       text                  64 00 00 00 61 61 61 61 61 61 61 61 61 61 61 "
-                     "61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 and 72 more bytes  \"aaaa"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("  0       text                  64 00 00 00 61 61 61 61 61 61 61 61 61 61 61 "
+               "61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 and 72 more bytes  \"aaaa"),
+      std::string::npos)
       << out;
 }
 
@@ -268,8 +269,8 @@ class OneValueAReadSource : public markora_tool::ByteSource {
       : values_(std::move(values)), out_(out) {}
 
   std::size_t readSome(unsigned char* buffer, std::size_t size) override {
-    const auto lines = static_cast<std::size_t>(
-        std::count(out_.flushed().begin(), out_.flushed().end(), '\n'));
+    const auto lines =
+        static_cast<std::size_t>(std::count(out_.flushed().begin(), out_.flushed().end(), '\n'));
     EXPECT_EQ(lines, next_) << "read for value " << next_ + 1 << " before value " << next_
                             << " was printed and flushed";
     if (next_ == values_.size()) {
@@ -290,18 +291,17 @@ class OneValueAReadSource : public markora_tool::ByteSource {
 TEST(Decoder, FlushesWhatItPrintedBeforeItWaitsForMoreInput) {
   FlushedOutput buffer;
   std::ostream out(&buffer);
-  OneValueAReadSource input({wireForm(mk::Box(1, 2, 3, 4)), wireForm(mk::Box()),
-                             wireForm(mk::Box(-1, 0, 0, 0))},
-                            buffer);
+  OneValueAReadSource input(
+      {wireForm(mk::Box(1, 2, 3, 4)), wireForm(mk::Box()), wireForm(mk::Box(-1, 0, 0, 0))}, buffer);
   markora_tool::decodeValues("Box", input, out, DecodeRequest());
   EXPECT_EQ(std::count(buffer.flushed().begin(), buffer.flushed().end(), '\n'), 3);
 }
 
 // An enumerator that is none shows its number, a negative one too.
 TEST(Decoder, AnnotatesAnEnumeratorThatIsNoneWithItsNumber) {
-  const Bytes bytes = wireForm(mk::TextParams("", mk::Box(), static_cast<mk::VerticalAlignment>(-1),
-                                              static_cast<mk::HorizontalAlignment>(-2147483647 - 1),
-                                              "", 0));
+  const Bytes bytes =
+      wireForm(mk::TextParams("", mk::Box(), static_cast<mk::VerticalAlignment>(-1),
+                              static_cast<mk::HorizontalAlignment>(-2147483647 - 1), "", 0));
   const std::string out = decode("TextParams", bytes, DecodeView::annotate).out;
   EXPECT_NE(out.find("  36      vertical_alignment    FF FF FF FF              unknown "
                      "VerticalAlignment (-1)\n"
@@ -347,7 +347,8 @@ TEST(Decoder, TellsAWalkThatDisagreesWithTheLibraryAsAFaultOfTheTool) {
       ADD_FAILURE() << "no fault told";
     } catch (const markora_tool::ToolError& error) {
       EXPECT_EQ(error.code(), markora_tool::kExitInternal);
-      EXPECT_STREQ(error.what(), "the annotated decode of Box #1 disagrees with the library's Decode");
+      EXPECT_STREQ(error.what(),
+                   "the annotated decode of Box #1 disagrees with the library's Decode");
     }
   }
 }

@@ -63,15 +63,6 @@ class CommandPath {
     }
   }
 
-  std::string text() const {
-    std::string path = "markora";
-    for (std::size_t i = 0; i < size_; ++i) {
-      path += ' ';
-      path += words_[i];
-    }
-    return path;
-  }
-
  private:
   static constexpr std::size_t kMostWords = 2;
   std::string_view words_[kMostWords] = {};
@@ -109,17 +100,19 @@ std::string unmarked(std::string value) {
   return value;
 }
 
-// An argument the command did not take: where it came, and whether after "--".
+// The arguments the command did not take: the first, whether it came after "--", and all of
+// them, for the parser's kind of message.
 struct Extra {
   std::string word;
   bool after_dashes = false;
-  std::vector<std::string> all;  // every one before "--", for the parser's kind of message
+  std::vector<std::string> all;
 };
 
 std::optional<Extra> firstExtra(const CLI::App& app) {
   std::optional<Extra> extra;
   bool after_dashes = false;
   for (const std::string& word : app.remaining()) {
+    // The parser keeps the first "--" among them, as the mark of where the options end.
     if (word == "--" && !after_dashes) {
       after_dashes = true;
       continue;
@@ -127,9 +120,7 @@ std::optional<Extra> firstExtra(const CLI::App& app) {
     if (!extra) {
       extra = Extra{word, after_dashes, {}};
     }
-    if (!extra->after_dashes && !after_dashes) {
-      extra->all.push_back(word);
-    }
+    extra->all.push_back(word);
   }
   return extra;
 }
@@ -201,8 +192,9 @@ std::string dashAdvice() {
     return "A FILE that starts with a dash goes after an equals sign: --output=-x.";
   } else {
     const std::vector<FieldOption> fields = fieldOptionsOf<T>();
-    const auto text = std::find_if(fields.begin(), fields.end(),
-                                   [](const FieldOption& field) { return field.value_name == "TEXT"; });
+    const auto text = std::find_if(fields.begin(), fields.end(), [](const FieldOption& field) {
+      return field.value_name == "TEXT";
+    });
     const std::string example = text != fields.end() ? optionName(text->label) + "=-x"
                                                      : optionName(fields.front().label) + "=-inf";
     return "A value that starts with a dash goes after an equals sign: " + example + ".";

@@ -156,6 +156,7 @@ class ValuePrinter {
   ValuePrinter(std::ostream& out, DecodeView view, std::uint64_t max_length)
       : out_(out), view_(view), max_length_(max_length) {}
 
+  // bytes, the value's wire form, is read by the hex view alone; annotation by the annotated.
   template <typename T>
   void whole(const T& value, const Annotation* annotation, const unsigned char* bytes,
              std::size_t size, std::uint64_t offset, std::uint64_t number) {
@@ -334,13 +335,13 @@ bool holdsStringBeyond(const V& value, std::uint64_t max_length) {
   }
 }
 
+}  // namespace detail
+
 // The input, held once: one stream that the library's Decode reads values from and that the
 // bytes read are appended to. A Decode that fails inside a value leaves the stream's position
 // inside it, so the bytes of that value then move into a stream of their own; and a stream
 // read to its end starts afresh. So the stream holds at most the value being waited for and
 // the last bytes read.
-}  // namespace detail
-
 template <typename T>
 void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& request,
                     FieldWalk<T> walk) {
@@ -363,7 +364,6 @@ void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& r
   std::uint64_t done = 0;  // values printed
   bool ended = false;
   Bytes chunk(kReadSize);
-  const auto unread = [&] { return held->Bytes().data() + (held->Bytes().size() - held->Remaining()); };
   const auto position = [&] { return held->Bytes().size() - held->Remaining(); };
 
   while (!request.count || done < *request.count) {
@@ -386,7 +386,7 @@ void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& r
     }
     const std::size_t start = position();
     const std::uint64_t offset = base + start;
-    const unsigned char* first = unread();
+    const unsigned char* first = held->Bytes().data() + start;
     if (left < want) {
       const Annotation& annotation = walkAt(first, left);
       const WireField* corrupt = corruptField(annotation, request.max_length);
@@ -415,7 +415,13 @@ void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& r
           corrupted<T>(*corrupt, request.max_length, offset, done);
         }
       }
-      printer.whole(value, annotation, first, size, offset, done);
+      if (request.view != DecodeView::hex && held->Remaining() == 0) {
+        // Printing needs the value alone now, and its text form may be as long again.
+        base += held->Bytes().size();
+        held = catalog::streamOf();
+      }
+      printer.whole(value, annotation, request.view == DecodeView::hex ? first : nullptr, size,
+                    offset, done);
       want = 1;
     } catch (const tx::StreamError&) {
       const Annotation& annotation = walkAt(first, left);

@@ -4,10 +4,13 @@
 #include "tool_errors.h"
 #include "unicode_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <new>
 #include <utility>
 
@@ -93,6 +96,59 @@ int writeAll(int descriptor, const unsigned char* data, std::size_t size) {
   return 0;
 }
 
+#ifdef _WIN32
+// The UTF-8 text at data written to a console as UTF-16, a byte outside well-formed UTF-8 as
+// U+FFFD; a sequence that the end of the bytes cuts short is left, and kept tells how many
+// bytes that is. 0, or the errno of a failed write.
+int writeConsole(HANDLE console, const unsigned char* data, std::size_t size, std::size_t& kept) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  wchar_t wide[1024];
+  DWORD used = 0;
+  const auto flush = [&] {
+    const wchar_t* next = wide;
+    while (used != 0) {
+      DWORD written = 0;
+      if (::WriteConsoleW(console, next, used, &written, nullptr) == 0 || written == 0) {
+        return EIO;
+      }
+      next += written;
+      used -= written;
+    }
+    return 0;
+  };
+  std::size_t at = 0;
+  while (at < size) {
+    const unsigned char lead = data[at];
+    const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 1;
+    if (length > size - at && std::all_of(data + at + 1, data + size, [](unsigned char byte) {
+          return (byte & 0xc0) == 0x80;
+        })) {
+      break;
+    }
+    char32_t code_point = 0;
+    std::size_t taken = utf8SequenceAt(text, at, code_point);
+    if (taken == 0) {
+      code_point = 0xfffd;
+      taken = 1;
+    }
+    if (used + 2 > std::size(wide)) {
+      if (const int error = flush()) {
+        return error;
+      }
+    }
+    if (code_point >= 0x10000) {
+      wide[used++] = static_cast<wchar_t>(0xd800 + ((code_point - 0x10000) >> 10));
+      wide[used++] = static_cast<wchar_t>(0xdc00 + ((code_point - 0x10000) & 0x3ff));
+    } else {
+      wide[used++] = static_cast<wchar_t>(code_point);
+    }
+    at += taken;
+  }
+  kept = size - at;
+  return flush();
+}
+#endif
+
 }  // namespace
 
 void useBinaryStandardStreams() {
@@ -157,18 +213,45 @@ std::size_t DescriptorSource::readSome(unsigned char* buffer, std::size_t size) 
 DescriptorOutput::DescriptorOutput(int descriptor, const char* name)
     : descriptor_(descriptor), name_(name) {
   setp(buffer_, buffer_ + sizeof buffer_);
+#ifdef _WIN32
+  if (markora_tool::isTerminal(descriptor)) {
+    console_ = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+  }
+#endif
 }
 
 DescriptorOutput::~DescriptorOutput() {
   // What is left after a failed write goes nowhere; the failure has been told.
-  writeAll(descriptor_, reinterpret_cast<const unsigned char*>(pbase()),
-           static_cast<std::size_t>(pptr() - pbase()));
+  const auto* data = reinterpret_cast<const unsigned char*>(pbase());
+  const auto size = static_cast<std::size_t>(pptr() - pbase());
+#ifdef _WIN32
+  if (console_ != nullptr) {
+    std::size_t kept = 0;
+    writeConsole(console_, data, size, kept);
+    return;
+  }
+#endif
+  writeAll(descriptor_, data, size);
 }
 
 void DescriptorOutput::drain() {
   const auto size = static_cast<std::size_t>(pptr() - pbase());
+  const auto* data = reinterpret_cast<const unsigned char*>(buffer_);
   setp(buffer_, buffer_ + sizeof buffer_);
-  const int error = writeAll(descriptor_, reinterpret_cast<const unsigned char*>(buffer_), size);
+  int error = 0;
+#ifdef _WIN32
+  if (console_ != nullptr) {
+    // A character cut by the end of the buffer waits for the rest of its bytes.
+    std::size_t kept = 0;
+    error = writeConsole(console_, data, size, kept);
+    std::memmove(buffer_, buffer_ + (size - kept), kept);
+    pbump(static_cast<int>(kept));
+  } else {
+    error = writeAll(descriptor_, data, size);
+  }
+#else
+  error = writeAll(descriptor_, data, size);
+#endif
   if (error != 0) {
     failWith(std::string("cannot write ") + name_, error);
   }

@@ -53,7 +53,9 @@ class DescriptorSource : public ByteSource {
 // Standard output or standard error as a stream buffer of fixed size, which allocates
 // nothing as it writes. A write that fails throws IoError ("cannot write standard output: No
 // space left on device") out of the stream that uses it, when that stream lets badbit throw;
-// otherwise the stream only sets badbit.
+// otherwise the stream only sets badbit. On Windows, text for a console goes to it in UTF-16,
+// which it shows whatever its code page; elsewhere, and to anything but a console, the bytes
+// go as they are.
 class DescriptorOutput : public std::streambuf {
  public:
   DescriptorOutput(int descriptor, const char* name);
@@ -70,6 +72,9 @@ class DescriptorOutput : public std::streambuf {
 
   int descriptor_;
   const char* name_;
+#ifdef _WIN32
+  void* console_ = nullptr;  // the console's handle, when the descriptor is one
+#endif
   char buffer_[4096];
 };
 
