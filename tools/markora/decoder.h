@@ -264,12 +264,12 @@ class ValuePrinter {
       char* at = &line_[start + 2];
       std::to_chars(at, at + offset_width, offset + field.offset);
       at += offset_width + 2;
-      std::memcpy(at, field.name.data(), field.name.size());
+      std::copy(field.name.begin(), field.name.end(), at);
       at += name_width + 2;
       writeHexBytes(at, field.bytes.data(), field.bytes.size());
-      std::memcpy(at + hex_size - more.size(), more.data(), more.size());
+      std::copy(more.begin(), more.end(), at + hex_size - more.size());
       at += std::max(hex_size, hex_width) + 2;
-      std::memcpy(at, value.data(), value.size());
+      std::copy(value.begin(), value.end(), at);
       at[value.size()] = '\n';
     }
   }
