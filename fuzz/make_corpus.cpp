@@ -11,6 +11,8 @@
 #include <markora_catalog/types.h>
 #include <markora_catalog/wire.h>
 
+#include "targets.h"
+
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -72,19 +74,26 @@ void addTruncations(std::map<std::string, Bytes>& files, const Bytes& bytes) {
 
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-std::map<std::string, Bytes> boxSeeds() {
-  std::map<std::string, Bytes> files = sampleSeeds<mk::Box>();
+// Beside each record's samples: bytes after a value, every truncation of one, and for a
+// length prefix or a presence byte, values that say more than there is or other bytes than
+// Encode writes. A record without seeds of its own gets those of its second sample.
+template <typename R>
+void addDamaged(std::map<std::string, Bytes>& files, catalog::TypeTag<R>) {
+  const Bytes second = wireForm(catalog::samplesOf<R>().at(1).value);
+  files["trailing-bytes"] = second + Bytes{0xFF};
+  addTruncations(files, second);
+}
+
+void addDamaged(std::map<std::string, Bytes>& files, catalog::TypeTag<mk::Box>) {
   const Bytes one_two_three_four = files.at("one-two-three-four");
   // Comes back quiet on 32-bit x86, which the oracle allows for there.
   files["signalling-nan"] =
       wireForm(mk::Box(std::numeric_limits<double>::signaling_NaN(), 0, 0, 0));
   files["trailing-bytes"] = one_two_three_four + Bytes{0xFF, 0xFF};
   addTruncations(files, one_two_three_four);
-  return files;
 }
 
-std::map<std::string, Bytes> textParamsSeeds() {
-  std::map<std::string, Bytes> files = sampleSeeds<mk::TextParams>();
+void addDamaged(std::map<std::string, Bytes>& files, catalog::TypeTag<mk::TextParams>) {
   const Bytes hello = files.at("hello");
   const std::size_t font_offset = 4 + 12 + 32 + 8;
   files["trailing-bytes"] = hello + Bytes{0x01};
@@ -92,11 +101,10 @@ std::map<std::string, Bytes> textParamsSeeds() {
   files["font-length-beyond-end"] = withLength(hello, font_offset, 0x7FFFFFFF);
   files["font-length-one-too-many"] = withLength(hello, font_offset, 6);
   addTruncations(files, hello);
-  return files;
 }
 
-std::map<std::string, Bytes> pageNumberSettingsSeeds() {
-  std::map<std::string, Bytes> files = sampleSeeds<mk::PageNumberSettings>();
+void addDamaged(std::map<std::string, Bytes>& files,
+                catalog::TypeTag<mk::PageNumberSettings>) {
   const Bytes full = files.at("full");
   const std::size_t font_presence = 4 + 4 + 9 + 9;
   const std::size_t size_presence = font_presence + 1 + 8;
@@ -107,7 +115,6 @@ std::map<std::string, Bytes> pageNumberSettingsSeeds() {
   files["trailing-bytes"] = full + Bytes{0x00};
   files["prefix-length-beyond-end"] = withLength(full, 8, 0xFFFFFFFF);
   addTruncations(files, full);
-  return files;
 }
 
 // One decoder's seeds serve all four: the enumeration decoders read the same bytes.
@@ -154,11 +161,16 @@ std::map<std::string, Bytes> nameSeeds() {
 }
 
 Corpus seeds() {
-  return {{"fuzz_box_decode", boxSeeds()},
-          {"fuzz_text_params_decode", textParamsSeeds()},
-          {"fuzz_page_number_settings_decode", pageNumberSettingsSeeds()},
-          {"fuzz_enum_decode", enumSeeds()},
-          {"fuzz_enum_names", nameSeeds()}};
+  Corpus corpus;
+  catalog::forEachRecord([&](auto tag) {
+    using R = typename decltype(tag)::type;
+    std::map<std::string, Bytes>& files = corpus[markora_fuzz::decodeTarget<R>()];
+    files = sampleSeeds<R>();
+    addDamaged(files, tag);
+  });
+  corpus["fuzz_enum_decode"] = enumSeeds();
+  corpus["fuzz_enum_names"] = nameSeeds();
+  return corpus;
 }
 
 bool isRegression(const fs::path& file) {

@@ -28,42 +28,41 @@ struct EnumNames;
 
 template <>
 struct EnumNames<BitmapColorType> {
-  static constexpr const char* names[] = {"BITMAPCOLORTYPE_WHITE", "BITMAPCOLORTYPE_GRAYSCALE",
-                                          "BITMAPCOLORTYPE_CMYK"};
-  static constexpr const char* fallback = "unknown BitmapColorType";
+  static constexpr std::string_view names[] = {
+      "BITMAPCOLORTYPE_WHITE", "BITMAPCOLORTYPE_GRAYSCALE", "BITMAPCOLORTYPE_CMYK"};
+  static constexpr std::string_view fallback = "unknown BitmapColorType";
   static constexpr const char* parse_failure = "Value is not a BitmapColorType: %s";
 };
 
 template <>
 struct EnumNames<HorizontalAlignment> {
-  static constexpr const char* names[] = {"HORIZONTALALIGNMENT_LEFT",
-                                          "HORIZONTALALIGNMENT_CENTER",
-                                          "HORIZONTALALIGNMENT_RIGHT"};
-  static constexpr const char* fallback = "unknown HorizontalAlignment";
+  static constexpr std::string_view names[] = {
+      "HORIZONTALALIGNMENT_LEFT", "HORIZONTALALIGNMENT_CENTER", "HORIZONTALALIGNMENT_RIGHT"};
+  static constexpr std::string_view fallback = "unknown HorizontalAlignment";
   static constexpr const char* parse_failure = "Value is not a HorizontalAlignment: %s";
 };
 
 template <>
 struct EnumNames<VerticalAlignment> {
-  static constexpr const char* names[] = {"VERTICALALIGNMENT_TOP", "VERTICALALIGNMENT_MIDDLE",
-                                          "VERTICALALIGNMENT_BOTTOM"};
-  static constexpr const char* fallback = "unknown VerticalAlignment";
+  static constexpr std::string_view names[] = {
+      "VERTICALALIGNMENT_TOP", "VERTICALALIGNMENT_MIDDLE", "VERTICALALIGNMENT_BOTTOM"};
+  static constexpr std::string_view fallback = "unknown VerticalAlignment";
   static constexpr const char* parse_failure = "Value is not a VerticalAlignment: %s";
 };
 
 template <>
 struct EnumNames<PageNumberLocation> {
-  static constexpr const char* names[] = {
-      "PAGENUMBERLOCATION_TOP_LEFT",    "PAGENUMBERLOCATION_TOP_CENTER",
-      "PAGENUMBERLOCATION_TOP_RIGHT",   "PAGENUMBERLOCATION_BOTTOM_LEFT",
+  static constexpr std::string_view names[] = {
+      "PAGENUMBERLOCATION_TOP_LEFT",      "PAGENUMBERLOCATION_TOP_CENTER",
+      "PAGENUMBERLOCATION_TOP_RIGHT",     "PAGENUMBERLOCATION_BOTTOM_LEFT",
       "PAGENUMBERLOCATION_BOTTOM_CENTER", "PAGENUMBERLOCATION_BOTTOM_RIGHT"};
-  static constexpr const char* fallback = "unknown PageNumberLocation";
+  static constexpr std::string_view fallback = "unknown PageNumberLocation";
   static constexpr const char* parse_failure = "Value is not a PageNumberLocation: %s";
 };
 
 // The name of any 32-bit value: an enumerator's own, or the fallback text.
 template <typename E>
-const char* nameOf(E value) {
+std::string_view nameOf(E value) {
   const int number = value;
   constexpr int count = static_cast<int>(std::size(EnumNames<E>::names));
   return number >= 0 && number < count ? EnumNames<E>::names[number] : EnumNames<E>::fallback;
@@ -75,8 +74,8 @@ E parseName(const std::string& text) {
   // differ; the names' lengths are known when the library is compiled.
   const std::string_view wanted(text);
   int number = 0;
-  for (const char* name : EnumNames<E>::names) {
-    if (wanted == std::string_view(name)) {
+  for (const std::string_view name : EnumNames<E>::names) {
+    if (wanted == name) {
       return static_cast<E>(number);
     }
     ++number;

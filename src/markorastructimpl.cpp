@@ -58,7 +58,8 @@ namespace {
 int compareBytes(const std::string& a, const std::string& b) { return a.compare(b); }
 
 // An absent string orders before every present one; two present ones as compareBytes does.
-int compareBytes(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+int compareOptionalBytes(const std::optional<std::string>& a,
+                         const std::optional<std::string>& b) {
   if (a && b) {
     return compareBytes(*a, *b);
   }
@@ -270,7 +271,7 @@ bool PageNumberSettings::lessThan(const PageNumberSettings& other) const {
   if (a.location != b.location) return a.location < b.location;
   if (const int order = compareBytes(a.prefix, b.prefix); order != 0) return order < 0;
   if (const int order = compareBytes(a.suffix, b.suffix); order != 0) return order < 0;
-  if (const int order = compareBytes(a.font, b.font); order != 0) return order < 0;
+  if (const int order = compareOptionalBytes(a.font, b.font); order != 0) return order < 0;
   // std::optional ordering: absent before every present value.
   if (a.font_size != b.font_size) return a.font_size < b.font_size;
   return false;

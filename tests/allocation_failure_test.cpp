@@ -81,7 +81,9 @@ struct Getter {
 // allocate.
 
 template <typename R>
-struct RecordFaults;
+struct RecordFaults {
+  static_assert(sizeof(R) == 0, "a record of the catalog without its RecordFaults here");
+};
 
 template <>
 struct RecordFaults<mk::Box> : markora_test::FactsOf<mk::Box> {
@@ -364,7 +366,9 @@ TEST_F(PageNumberSettingsAllocationFailure, ReadingAnAbsentOptionalReportsAndYie
 // Per enumeration: its enumerator with the longest name, so the text is beyond the
 // small-string buffer, and its fallback text.
 template <typename E>
-struct EnumFaults;
+struct EnumFaults {
+  static_assert(sizeof(E) == 0, "an enumeration of the catalog without its EnumFaults here");
+};
 
 template <>
 struct EnumFaults<mk::BitmapColorType> : markora_test::FactsOf<mk::BitmapColorType> {

@@ -108,7 +108,8 @@ TYPED_TEST(CatalogEnumeration, ListsEveryEnumeratorUnderTheLibrarysName) {
     ++number;
   }
   EXPECT_EQ(number, catalog::enumeratorCount<E>());
-  EXPECT_EQ(mk::ToString(static_cast<E>(number)), "unknown " + std::string(catalog::nameOf<E>()));
+  EXPECT_EQ(mk::ToString(static_cast<E>(number)),
+            "unknown " + std::string(catalog::nameOf<E>()));
   EXPECT_TRUE(log.records().empty());
 }
 

@@ -81,7 +81,9 @@ std::string inserted(const T& value) {
 // Per record type: a sample, a value that orders after it, whether every getter of a record
 // reads the sample's fields, and a change made by every setter that depends on n.
 template <typename R>
-struct RecordThreads;
+struct RecordThreads {
+  static_assert(sizeof(R) == 0, "a record of the catalog without its RecordThreads here");
+};
 
 template <>
 struct RecordThreads<mk::Box> : markora_test::FactsOf<mk::Box> {

@@ -246,11 +246,6 @@ Bytes sampleTextParamsBytes() {
   });
 }
 
-TEST(TextParamsMarshallerTest, WritesTheSixFieldsInDeclarationOrder) {
-  EXPECT_EQ(wireForm(sampleTextParams()), sampleTextParamsBytes());
-  EXPECT_EQ(mk::TextParamsMarshaller::SizeOf(sampleTextParams()), 55);
-}
-
 TEST(TextParamsMarshallerTest, ReadsTheSixFieldsInDeclarationOrder) {
   const Stream stream = makeStream(sampleTextParamsBytes());
   const mk::TextParams decoded = mk::TextParamsMarshaller::Decode(stream, nullptr, nullptr);
@@ -376,6 +371,49 @@ TEST(PageNumberSettingsMarshallerTest, AbsentOptionalsAreNeverRead) {
   mk::PageNumberSettingsMarshaller::Encode(stream, value, nullptr, nullptr);
   EXPECT_EQ(mk::PageNumberSettingsMarshaller::Decode(stream, nullptr, nullptr), value);
   EXPECT_TRUE(log.records().empty()) << log.records().front();
+}
+
+// ---- Every record's golden bytes ----
+
+// Each record's golden value and its literal bytes; a record of the catalog without them fails
+// to compile.
+template <typename R>
+struct WireGolden {
+  static_assert(sizeof(R) == 0, "a record of the catalog without its WireGolden here");
+};
+
+template <>
+struct WireGolden<mk::Box> : markora_test::FactsOf<mk::Box> {
+  static mk::Box value() { return mk::Box(1, 2, 3, 4); }
+  static Bytes bytes() { return kBox1234; }
+};
+
+template <>
+struct WireGolden<mk::TextParams> : markora_test::FactsOf<mk::TextParams> {
+  static mk::TextParams value() { return sampleTextParams(); }
+  static Bytes bytes() { return sampleTextParamsBytes(); }  // 55 bytes
+};
+
+template <>
+struct WireGolden<mk::PageNumberSettings> : markora_test::FactsOf<mk::PageNumberSettings> {
+  static mk::PageNumberSettings value() { return pageNumberSettingsGoldens().at(1).value; }
+  static Bytes bytes() { return pageNumberSettingsGoldens().at(1).bytes; }
+};
+
+template <typename Golden>
+class RecordGoldenTest : public testing::Test {};
+TYPED_TEST_SUITE(RecordGoldenTest, markora_test::FactsOfEveryRecord<WireGolden>,
+                 markora_test::FactsName);
+
+TYPED_TEST(RecordGoldenTest, EncodesToItsGoldenBytesAndDecodesThemBack) {
+  using Marshaller = typename TypeParam::Marshaller;
+  const auto value = TypeParam::value();
+  const Bytes bytes = TypeParam::bytes();
+  EXPECT_EQ(wireForm(value), bytes);
+  EXPECT_EQ(static_cast<std::size_t>(Marshaller::SizeOf(value)), bytes.size());
+  const Stream stream = makeStream(bytes);
+  EXPECT_EQ(Marshaller::Decode(stream, nullptr, nullptr), value);
+  EXPECT_EQ(stream->Remaining(), 0u);
 }
 
 // ---- Sizes beyond int ----

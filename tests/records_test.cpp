@@ -42,7 +42,9 @@ long allocationsOf(F&& f) {
 const std::string kLongText(64, 'x');
 
 template <typename R>
-struct RecordFacts;
+struct RecordFacts {
+  static_assert(sizeof(R) == 0, "a record of the catalog without its RecordFacts here");
+};
 
 template <>
 struct RecordFacts<Box> : markora_test::FactsOf<Box> {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/catalog_types.h"
 #include "support/log_capture.h"
 
 #include <climits>
@@ -102,17 +103,42 @@ std::string viaDefaultStream(const T& value) {
 
 // ---- Worked examples ----
 
-TEST(RecordText, BoxWorkedExample) {
-  EXPECT_EQ(exampleBox().toString(), kExampleBoxText);
-  EXPECT_EQ(ToString(exampleBox()), kExampleBoxText);
-  EXPECT_EQ(viaDefaultStream(exampleBox()), kExampleBoxText);
-}
 
-TEST(RecordText, PageNumberSettingsWorkedExample) {
+// Each record's worked example, a record of the catalog without one fails to compile: its
+// toString, ToString and operator<< all give the literal text, and nothing is reported.
+template <typename R>
+struct WorkedExample {
+  static_assert(sizeof(R) == 0, "a record of the catalog without its WorkedExample here");
+};
+
+template <>
+struct WorkedExample<Box> : markora_test::FactsOf<Box> {
+  static Box value() { return exampleBox(); }
+  static constexpr const char* kText = kExampleBoxText;
+};
+
+template <>
+struct WorkedExample<TextParams> : markora_test::FactsOf<TextParams> {
+  static TextParams value() { return exampleTextParams(); }
+  static constexpr const char* kText = kExampleTextParamsText;
+};
+
+template <>
+struct WorkedExample<PageNumberSettings> : markora_test::FactsOf<PageNumberSettings> {
+  static PageNumberSettings value() { return exampleSettings(); }
+  static constexpr const char* kText = kExampleSettingsText;
+};
+
+template <typename Example>
+class RecordWorkedExample : public testing::Test {};
+TYPED_TEST_SUITE(RecordWorkedExample, markora_test::FactsOfEveryRecord<WorkedExample>,
+                 markora_test::FactsName);
+
+TYPED_TEST(RecordWorkedExample, RendersItsText) {
   LogCapture log;
-  EXPECT_EQ(exampleSettings().toString(), kExampleSettingsText);
-  EXPECT_EQ(ToString(exampleSettings()), kExampleSettingsText);
-  EXPECT_EQ(viaDefaultStream(exampleSettings()), kExampleSettingsText);
+  EXPECT_EQ(TypeParam::value().toString(), TypeParam::kText);
+  EXPECT_EQ(ToString(TypeParam::value()), TypeParam::kText);
+  EXPECT_EQ(viaDefaultStream(TypeParam::value()), TypeParam::kText);
   EXPECT_TRUE(log.records().empty()) << log.records().front();
 }
 
@@ -174,12 +200,6 @@ INSTANTIATE_TEST_SUITE_P(States, SettingsTailTest, testing::ValuesIn(kSettingsTa
                          [](const testing::TestParamInfo<SettingsTailCase>& case_info) {
                            return std::string(case_info.param.name);
                          });
-
-TEST(RecordText, TextParamsWorkedExample) {
-  EXPECT_EQ(exampleTextParams().toString(), kExampleTextParamsText);
-  EXPECT_EQ(ToString(exampleTextParams()), kExampleTextParamsText);
-  EXPECT_EQ(viaDefaultStream(exampleTextParams()), kExampleTextParamsText);
-}
 
 TEST(RecordText, DefaultRecords) {
   LogCapture log;

@@ -31,11 +31,13 @@ template <typename T>
 std::vector<Sample<T>> samplesOf() {
   static_assert(is_enumeration<T>, "every record has samples of its own");
   std::vector<Sample<T>> samples;
-  for (const auto& enumerator : enumeratorsOf<T>()) {
-    samples.push_back({std::string(enumerator.name), enumerator.value});
-  }
-  for (const int raw : {enumeratorCount<T>(), -1, 99, INT_MIN, INT_MAX}) {
-    samples.push_back({"value-" + std::to_string(raw), static_cast<T>(raw)});
+  if constexpr (is_enumeration<T>) {
+    for (const auto& enumerator : enumeratorsOf<T>()) {
+      samples.push_back({std::string(enumerator.name), enumerator.value});
+    }
+    for (const int raw : {enumeratorCount<T>(), -1, 99, INT_MIN, INT_MAX}) {
+      samples.push_back({"value-" + std::to_string(raw), static_cast<T>(raw)});
+    }
   }
   return samples;
 }
@@ -63,10 +65,9 @@ inline std::vector<Sample<mk::TextParams>> samplesOf() {
       {"unnamed-alignments",
        mk::TextParams("", mk::Box(4, 3, 2, 1), static_cast<mk::VerticalAlignment>(-1),
                       static_cast<mk::HorizontalAlignment>(7), "", INT_MIN)},
-      {"binary-text",
-       mk::TextParams(std::string("nul\0inside\xff", 11), mk::Box(-1, -2, -3, -4),
-                      mk::VERTICALALIGNMENT_BOTTOM, mk::HORIZONTALALIGNMENT_CENTER, "Mono",
-                      INT_MAX)},
+      {"binary-text", mk::TextParams(std::string("nul\0inside\xff", 11), mk::Box(-1, -2, -3, -4),
+                                     mk::VERTICALALIGNMENT_BOTTOM,
+                                     mk::HORIZONTALALIGNMENT_CENTER, "Mono", INT_MAX)},
       {"large", mk::TextParams(std::string(1000, 'x'), mk::Box(), mk::VERTICALALIGNMENT_TOP,
                                mk::HORIZONTALALIGNMENT_LEFT, std::string(200, 'f'), 1)},
   };
@@ -79,15 +80,15 @@ inline std::vector<Sample<mk::PageNumberSettings>> samplesOf() {
       {"default", mk::PageNumberSettings()},
       {"full", mk::PageNumberSettings(7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "Page ", " of 9",
                                       "Sans", 10)},
-      {"size-only", mk::PageNumberSettings(-1, mk::PAGENUMBERLOCATION_TOP_CENTER, "", "",
-                                           std::nullopt, 14)},
+      {"size-only",
+       mk::PageNumberSettings(-1, mk::PAGENUMBERLOCATION_TOP_CENTER, "", "", std::nullopt, 14)},
       {"font-only", mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "p", "s",
                                            "Mono", std::nullopt)},
       {"empty-font", mk::PageNumberSettings(INT_MIN, static_cast<mk::PageNumberLocation>(99), "",
                                             "", std::string(), 0)},
-      {"large", mk::PageNumberSettings(INT_MAX, static_cast<mk::PageNumberLocation>(-5),
-                                       std::string("\0\0", 2), "\xff", std::string(300, 'f'),
-                                       -1)},
+      {"large",
+       mk::PageNumberSettings(INT_MAX, static_cast<mk::PageNumberLocation>(-5),
+                              std::string("\0\0", 2), "\xff", std::string(300, 'f'), -1)},
   };
 }
 

@@ -248,8 +248,9 @@ struct Describe<mk::PageNumberSettings> {
 // ---- The type list ----
 
 // Every type, records first, in the order messages and help texts list them.
-using AllTypes = TypeList<mk::Box, mk::TextParams, mk::PageNumberSettings, mk::BitmapColorType,
-                          mk::HorizontalAlignment, mk::VerticalAlignment, mk::PageNumberLocation>;
+using AllTypes =
+    TypeList<mk::Box, mk::TextParams, mk::PageNumberSettings, mk::BitmapColorType,
+             mk::HorizontalAlignment, mk::VerticalAlignment, mk::PageNumberLocation>;
 
 template <typename T>
 inline constexpr bool is_enumeration = std::is_enum_v<T>;

@@ -82,8 +82,8 @@ Bytes wireForm(const T& value) {
 // A 4-byte number of the runtime (an int, an enumeration, a string's length), least
 // significant byte first.
 inline std::uint32_t loadLittleEndian32(const unsigned char* bytes) {
-  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-         std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+         std::uint32_t{bytes[3]} << 24;
 }
 
 }  // namespace markora_catalog

@@ -154,6 +154,32 @@ TEST(ByteStreamTest, AppendAddsRoomAtTheEndForTheCallerToFill) {
   EXPECT_EQ(stream.Bytes(), (Bytes{1, 7, 8, 9}));
 }
 
+// More than a stream can hold is refused with StreamError, not the vector's length_error, and
+// changes nothing. A Write's 32-bit count reaches that limit on a 32-bit host only.
+TEST(ByteStreamTest, MoreThanAStreamCanHoldIsAStreamErrorThatChangesNothing) {
+  tx::ByteStream stream(Bytes{1, 2});
+  stream.Read(1);
+  const auto expectRefused = [&](const char* what, auto operation) {
+    SCOPED_TRACE(what);
+    try {
+      operation();
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const tx::StreamError& error) {
+      EXPECT_NE(std::string(error.what()).find("exceed what a stream can hold"),
+                std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(stream.Bytes(), (Bytes{1, 2}));
+    EXPECT_EQ(stream.Remaining(), 1u);
+  };
+  expectRefused("Reserve", [&] { stream.Reserve(std::numeric_limits<std::size_t>::max()); });
+  expectRefused("Append", [&] { stream.Append(std::numeric_limits<std::size_t>::max()); });
+  if (std::numeric_limits<unsigned int>::max() > stream.Bytes().max_size()) {
+    const unsigned char byte = 0;
+    expectRefused("Write", [&] { stream.Write(&byte, std::numeric_limits<unsigned int>::max()); });
+  }
+}
+
 TEST(ByteStreamTest, WriteFromNullThrowsAndChangesNothing) {
   tx::ByteStream stream(Bytes{1});
   EXPECT_THROW(stream.Write(nullptr, 4), tx::StreamError);
@@ -449,6 +475,36 @@ TEST(TarnexAllocationFailure, FailedEncodeLeavesTheStreamAsItWas) {
         [&](const Stream& stream) { c.encode(stream); },
         [&](const Stream& stream, markora_test::FailureOutcome) {
           EXPECT_EQ(stream->Bytes(), before);
+        });
+  }
+}
+
+// A stream that cannot grow for want of memory throws std::bad_alloc (which the sweep
+// requires) and keeps its bytes and its read position.
+TEST(TarnexAllocationFailure, FailedGrowthOfAStreamLeavesItAsItWas) {
+  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+  const Bytes before = {0x01, 0x02, 0x03};  // no spare capacity: every growth reallocates
+  const Bytes more(100, 0xAB);
+  const struct {
+    const char* name;
+    std::function<void(const Stream&)> grow;
+  } cases[] = {
+      {"ByteStream::Write", [&](const Stream& s) { s->Write(more.data(), 100); }},
+      {"ByteStream::Append", [](const Stream& s) { s->Append(100); }},
+      {"ByteStream::Reserve", [](const Stream& s) { s->Reserve(100); }},
+  };
+  for (const auto& c : cases) {
+    markora_test::sweepAllocationFailuresOn(
+        c.name, markora_test::Absorption::kNever,
+        [&] {
+          Stream stream = makeStream(before);
+          stream->Read(1);
+          return stream;
+        },
+        [&](const Stream& stream) { c.grow(stream); },
+        [&](const Stream& stream, markora_test::FailureOutcome) {
+          EXPECT_EQ(stream->Bytes(), before);
+          EXPECT_EQ(stream->Remaining(), 2u);
         });
   }
 }

@@ -4,8 +4,11 @@
 
 #include "annotated_decode.h"
 
+#include <markora_catalog/samples.h>
 #include <markora_catalog/types.h>
 #include <markora_catalog/wire.h>
+
+#include "support/catalog_types.h"
 
 #include <gtest/gtest.h>
 
@@ -86,71 +89,27 @@ void expectAgreement(const Bytes& bytes) {
   }
 }
 
+// The catalog's samples of T, and for some types a few more that the annotation shows
+// differently: control bytes and a string beyond one hex column.
 template <typename T>
-std::vector<T> samples();
-
-template <>
-std::vector<mk::Box> samples() {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  return {mk::Box(), mk::Box(-0.0, 2.5, 1e300, -4), mk::Box(nan, 0, 0, nan)};
+std::vector<T> samples() {
+  return markora_catalog::sampleValues<T>();
 }
 
 template <>
 std::vector<mk::TextParams> samples() {
-  return {mk::TextParams(),
-          mk::TextParams("Hello", mk::Box(0, 0, 100, 20), mk::VERTICALALIGNMENT_MIDDLE,
-                         mk::HORIZONTALALIGNMENT_CENTER, "Arial", 12),
-          mk::TextParams(std::string("a\0\n\r\x1a", 5), mk::Box(4, 3, 2, 1),
-                         static_cast<mk::VerticalAlignment>(-1),
-                         static_cast<mk::HorizontalAlignment>(7), std::string(300, 'f'),
-                         INT_MIN)};
-}
-
-template <>
-std::vector<mk::PageNumberSettings> samples() {
-  return {mk::PageNumberSettings(),
-          mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", "", "Arial",
-                                 std::nullopt),
-          mk::PageNumberSettings(-1, static_cast<mk::PageNumberLocation>(17), "", " of 9",
-                                 std::nullopt, 12),
-          mk::PageNumberSettings(INT_MAX, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p", "s",
-                                 std::string(), 0)};
-}
-
-template <typename E>
-std::vector<E> enumerationSamples() {
-  return {static_cast<E>(0), static_cast<E>(2), static_cast<E>(-1), static_cast<E>(INT_MIN)};
-}
-template <>
-std::vector<mk::BitmapColorType> samples() {
-  return enumerationSamples<mk::BitmapColorType>();
-}
-template <>
-std::vector<mk::HorizontalAlignment> samples() {
-  return enumerationSamples<mk::HorizontalAlignment>();
-}
-template <>
-std::vector<mk::VerticalAlignment> samples() {
-  return enumerationSamples<mk::VerticalAlignment>();
-}
-template <>
-std::vector<mk::PageNumberLocation> samples() {
-  return enumerationSamples<mk::PageNumberLocation>();
+  std::vector<mk::TextParams> values = markora_catalog::sampleValues<mk::TextParams>();
+  values.push_back(mk::TextParams(std::string("a\0\n\r\x1a", 5), mk::Box(4, 3, 2, 1),
+                                  static_cast<mk::VerticalAlignment>(-1),
+                                  static_cast<mk::HorizontalAlignment>(7), std::string(300, 'f'),
+                                  INT_MIN));
+  return values;
 }
 
 template <typename T>
 class AnnotatedDecodeAgreement : public testing::Test {};
 
-using AllTypes = testing::Types<mk::Box, mk::TextParams, mk::PageNumberSettings,
-                                mk::BitmapColorType, mk::HorizontalAlignment,
-                                mk::VerticalAlignment, mk::PageNumberLocation>;
-struct TypeName {
-  template <typename T>
-  static std::string GetName(int) {
-    return std::string(markora_catalog::nameOf<T>());
-  }
-};
-TYPED_TEST_SUITE(AnnotatedDecodeAgreement, AllTypes, TypeName);
+TYPED_TEST_SUITE(AnnotatedDecodeAgreement, markora_test::AllTypes, markora_test::CatalogName);
 
 TYPED_TEST(AnnotatedDecodeAgreement, OnWholeValuesWithMoreBytesAfterThem) {
   for (const TypeParam& value : samples<TypeParam>()) {

@@ -46,9 +46,15 @@ Unsigned loadLittleEndian(const unsigned char* in) {
   throw StreamError("ByteStream::Write: " + std::to_string(count) + " bytes from a null address");
 }
 
-[[noreturn]] TARNEX_COLD void throwStreamFull(std::size_t count, std::size_t size) {
-  throw StreamError("ByteStream::Append: " + std::to_string(count) + " bytes after " +
+[[noreturn]] TARNEX_COLD void throwStreamFull(const char* operation, std::size_t count,
+                                              std::size_t size) {
+  throw StreamError(std::string(operation) + ": " + std::to_string(count) + " bytes after " +
                     std::to_string(size) + " exceed what a stream can hold");
+}
+
+[[noreturn]] TARNEX_COLD void throwReserveTooLarge(std::size_t count) {
+  throw StreamError("ByteStream::Reserve: " + std::to_string(count) +
+                    " bytes exceed what a stream can hold");
 }
 
 [[noreturn]] TARNEX_COLD void throwStringTooLarge(const char* operation, std::size_t size) {
@@ -89,6 +95,11 @@ void ByteStream::Write(const void* data, unsigned int count) {
   if (data == nullptr) {
     throwNullWrite(count);
   }
+  // Beyond max_size the vector would throw length_error; a 32-bit count can pass it on a
+  // 32-bit host.
+  if (count > bytes_.max_size() - bytes_.size()) {
+    throwStreamFull("ByteStream::Write", count, bytes_.size());
+  }
   const auto* first = static_cast<const unsigned char*>(data);
   bytes_.insert(bytes_.end(), first, first + count);
 }
@@ -96,7 +107,7 @@ void ByteStream::Write(const void* data, unsigned int count) {
 unsigned char* ByteStream::Append(std::size_t count) {
   const std::size_t size = bytes_.size();
   if (count > bytes_.max_size() - size) {
-    throwStreamFull(count, size);
+    throwStreamFull("ByteStream::Append", count, size);
   }
   bytes_.resize(size + count);  // all or nothing
   return bytes_.data() + size;
@@ -116,7 +127,12 @@ const std::vector<unsigned char>& ByteStream::Bytes() const { return bytes_; }
 
 std::size_t ByteStream::Remaining() const { return bytes_.size() - position_; }
 
-void ByteStream::Reserve(std::size_t count) { bytes_.reserve(count); }
+void ByteStream::Reserve(std::size_t count) {
+  if (count > bytes_.max_size()) {
+    throwReserveTooLarge(count);
+  }
+  bytes_.reserve(count);
+}
 
 void ByteStream::Clear() {
   bytes_.clear();

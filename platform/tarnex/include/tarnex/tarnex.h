@@ -1,8 +1,10 @@
 // IPC runtime: byte streams, connection handlers and the marshallers of the primitive types.
 //
 // An in-memory implementation of what markora's marshallers call, plus what tests, tools and
-// benchmarks need to make and inspect streams. Every operation that cannot do its work throws
-// StreamError and changes nothing.
+// benchmarks need to make and inspect streams. An operation refused for what it is asked (a
+// read past the end, a write from a null address, more bytes than a stream can hold) throws
+// StreamError; one that runs out of memory throws std::bad_alloc. Either way it changes
+// nothing.
 #ifndef TARNEX_TARNEX_H
 #define TARNEX_TARNEX_H
 
