@@ -160,6 +160,34 @@ std::map<std::string, Bytes> nameSeeds() {
   return files;
 }
 
+// The tool's targets read a type selector byte first, the type's index in the catalog's list:
+// every decoder seed of a type behind its selector, and a few JSON lines for the way back.
+std::map<std::string, Bytes> toolSeeds(const Corpus& corpus) {
+  std::map<std::string, Bytes> files;
+  unsigned char index = 0;
+  catalog::forEachType([&](auto tag) {
+    using T = typename decltype(tag)::type;
+    const std::string name(catalog::nameOf<T>());
+    const Bytes selector{index++};
+    std::string target = "fuzz_enum_decode";
+    if constexpr (catalog::is_record<T>) {
+      target = markora_fuzz::decodeTarget<T>();
+    }
+    for (const auto& [file, bytes] : corpus.at(target)) {
+      files[name + "-" + file] = selector + bytes;
+    }
+  });
+  const Bytes text_params{1};
+  files["json-text-params"] =
+      text_params + textBytes("{\"fields\":{\"text\":\"\\u03a9\",\"text_box\":{\"min_x\":-0.0,"
+                              "\"max_y\":\"nan:0x7FF8000000000001\"},\"font\":{\"hex\":\"FF\"}}}\n");
+  files["json-page-number-settings"] =
+      Bytes{2} + textBytes("{\"type\":\"PageNumberSettings\",\"fields\":{\"font\":null,"
+                           "\"font_size\":7,\"location\":99},\"noncanonical\":[{\"field\":"
+                           "\"font_size\",\"byte\":2}]}\n\n{\"fields\":{}}\n");
+  return files;
+}
+
 Corpus seeds() {
   Corpus corpus;
   catalog::forEachRecord([&](auto tag) {
@@ -170,6 +198,9 @@ Corpus seeds() {
   });
   corpus["fuzz_enum_decode"] = enumSeeds();
   corpus["fuzz_enum_names"] = nameSeeds();
+  const std::map<std::string, Bytes> tool = toolSeeds(corpus);
+  corpus["fuzz_tool_json_roundtrip"] = tool;
+  corpus["fuzz_tool_views"] = tool;
   return corpus;
 }
 

@@ -189,6 +189,8 @@ TEST(AnnotatedDecode, NamesEveryFieldOfATextParamsWithItsOffsetAndValue) {
   EXPECT_FALSE(walked.annotation.shortfall);
 }
 
+// A presence byte other than 01 is present all the same, and marked as not canonical: the
+// library writes 01.
 TEST(AnnotatedDecode, ShowsPresenceBytesAndTakesAnyButZeroAsPresent) {
   Bytes bytes = wireForm(mk::PageNumberSettings(1, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "", "",
                                                 "F", 7));
@@ -201,7 +203,7 @@ TEST(AnnotatedDecode, ShowsPresenceBytesAndTakesAnyButZeroAsPresent) {
                 {"location", 4, 4, "PAGENUMBERLOCATION_BOTTOM_RIGHT (5)"},
                 {"prefix", 8, 4, R"("")"},
                 {"suffix", 12, 4, R"("")"},
-                {"font presence", 16, 1, "present"},
+                {"font presence", 16, 1, "present, not canonical"},
                 {"font", 17, 5, R"("F")"},
                 {"font_size presence", 22, 1, "present"},
                 {"font_size", 23, 4, "7"}});

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <fstream>
 #include <functional>
@@ -101,6 +102,21 @@ Bytes wireOf(const Values&... values) {
 
 std::string temporaryPath(const char* name) { return testing::TempDir() + name; }
 
+// A file of the temporary directory that holds bytes, by its path.
+std::string writtenFile(const char* name, const Bytes& bytes) {
+  const std::string path = temporaryPath(name);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 struct CommandCase {
   std::string command;                 // the words a message starts with
   std::vector<std::string> arguments;  // after the program's name
@@ -162,6 +178,25 @@ std::vector<CommandCase> everyCommand() {
       {"markora decode",
        {"decode", "VerticalAlignment"},
        {0x02, 0x00},
+       markora_tool::kExitDamagedInput},
+      {"markora decode", {"decode", "TextParams", "--json"}, wireOf(hello, hello), 0},
+      {"markora decode", {"decode", "TextParams", "--json"}, cut, markora_tool::kExitDamagedInput},
+      {"markora decode",
+       {"decode", "PageNumberSettings", "--keep-going", "--skip", "1"},
+       Bytes{0xFF} + wireOf(settings, settings),
+       0},
+      {"markora encode PageNumberSettings",
+       {"encode", "PageNumberSettings", "--json"},
+       textBytes("{\"fields\":{\"prefix\":\"Page \",\"font\":{\"hex\":\"FF\"}},"
+                 "\"noncanonical\":[{\"field\":\"font\",\"byte\":2}]}\n{}\n"),
+       0},
+      {"markora encode Box",
+       {"encode", "Box", "--json"},
+       textBytes("{}\n{\"fields\":{\"min_x\":\"one\"}}\n"),
+       markora_tool::kExitUsage},
+      {"markora diff",
+       {"diff", "TextParams", "-", writtenFile("markora-sweep-capture.bin", wireOf(hello))},
+       wireOf(hello, hello),
        markora_tool::kExitDamagedInput},
       {"markora names", {"names"}, {}, 0},
       {"markora names", {"names", "PageNumberLocation"}, {}, 0},

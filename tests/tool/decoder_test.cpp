@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -453,6 +454,77 @@ TEST(Decoder, RefusesATypeThatIsNone) {
   std::ostringstream out;
   EXPECT_THROW(markora_tool::decodeValues("Bx", input, out, DecodeRequest()),
                markora_tool::UsageError);
+}
+
+}  // namespace
+
+namespace {
+
+// Past damage, decoding goes on only where a value decodes canonically: here the offset after
+// the damaged one holds a value whose presence byte is 02, which the library takes for present
+// and writes as 01, so the search passes it by.
+TEST(Decoder, KeepsGoingOnlyAtAValueThatDecodesCanonically) {
+  Bytes odd = wireForm(mk::PageNumberSettings(7, static_cast<mk::PageNumberLocation>(INT_MIN + 0x7F000000),
+                                              "", "", "ab", std::nullopt));
+  const std::size_t font_presence = 16;
+  ASSERT_EQ(odd.at(font_presence), 0x01);
+  odd[font_presence] = 0x02;
+  // From the byte before it, the prefix's length prefix is FF 00 00 00: beyond the limit.
+  Bytes bytes{0x10};
+  bytes.insert(bytes.end(), odd.begin(), odd.end());
+  const Bytes good = wireForm(mk::PageNumberSettings(5, mk::PAGENUMBERLOCATION_TOP_CENTER, "p",
+                                                     "s", std::nullopt, 9));
+  bytes.insert(bytes.end(), good.begin(), good.end());
+
+  PiecewiseSource input(bytes, 3);
+  DecodeRequest request;
+  request.json = true;
+  request.keep_going = true;
+  request.max_length = 16;
+  std::vector<std::string> reports;
+  request.report = [&](const std::string& message) { reports.push_back(message); };
+  std::ostringstream out;
+  const markora_tool::DecodeSummary summary =
+      markora_tool::decodeValues("PageNumberSettings", input, out, request);
+
+  ASSERT_EQ(summary.damaged.size(), 1u) << out.str();
+  EXPECT_EQ(summary.damaged[0].offset, 0u);
+  EXPECT_EQ(summary.damaged[0].size, 1u + odd.size());
+  EXPECT_EQ(summary.values, 1u);
+  EXPECT_EQ(summary.bytes, bytes.size());
+  EXPECT_EQ(markora_tool::summaryText(summary),
+            "1 value decoded, " + std::to_string(bytes.size()) + " bytes read, 1 damaged range: 0 to " +
+                std::to_string(odd.size()) + " (" + std::to_string(odd.size() + 1) + " bytes)");
+  EXPECT_NE(out.str().find(R"("offset":)" + std::to_string(1 + odd.size()) + R"(,"size":)" +
+                           std::to_string(good.size()) + R"(,"fields":{"starting_number":5,)"),
+            std::string::npos)
+      << out.str();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "corrupt length prefix in PageNumberSettings #1 (offset 0): field prefix "
+                        "at offset 8 says 255 bytes, beyond --max-length 16; " +
+                            std::to_string(odd.size() + 1) +
+                            " bytes from offset 0 hold no value, decoding goes on at offset " +
+                            std::to_string(odd.size() + 1));
+}
+
+// A value whose string is longer than the limit is no place to go on either, though its bytes
+// are all there: the search passes by the value at offset 11.
+TEST(Decoder, KeepsGoingOnlyAtAValueWithinTheLengthLimit) {
+  const Bytes long_text = wireForm(mk::PageNumberSettings(0x7F7F7F7F, mk::PAGENUMBERLOCATION_TOP_RIGHT,
+                                                          std::string(17, 'x'), "", std::nullopt,
+                                                          std::nullopt));
+  Bytes bytes = long_text;
+  bytes.insert(bytes.begin(), 11, 0xFF);
+  PiecewiseSource input(bytes, 1 << 20);
+  DecodeRequest request;
+  request.keep_going = true;
+  request.max_length = 16;
+  std::ostringstream out;
+  const markora_tool::DecodeSummary summary =
+      markora_tool::decodeValues("PageNumberSettings", input, out, request);
+  ASSERT_FALSE(summary.damaged.empty());
+  EXPECT_EQ(summary.damaged[0].offset, 0u);
+  EXPECT_GT(summary.damaged[0].size, 11u) << markora_tool::summaryText(summary);
 }
 
 }  // namespace

@@ -73,8 +73,10 @@ std::string FieldReader::readString(std::string_view prefix, std::string_view la
 bool FieldReader::readPresence(std::string_view prefix, std::string_view label) {
   bool present = false;
   note(prefix, label, " presence", 1, false, [&](std::string& shown) {
-    present = *stream_->Read(1) != 0;
-    shown += present ? "present" : "absent";
+    const unsigned char byte = *stream_->Read(1);
+    present = byte != 0;
+    // The library takes any byte but 00 for present, and writes 01.
+    shown += byte > 1 ? "present, not canonical" : present ? "present" : "absent";
   });
   return present;
 }

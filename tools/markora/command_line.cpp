@@ -1,6 +1,8 @@
 #include "command_line.h"
 
+#include "capture_diff.h"
 #include "decoder.h"
+#include "json_encode.h"
 #include "out_of_memory.h"
 #include "platform_io.h"
 #include "text_display.h"
@@ -40,9 +42,13 @@ using Arguments = std::vector<std::string>;
 using catalog::Bytes;
 
 const char* const kExitCodes =
-    "Exit codes: 0 done; 1 the input ends inside a value; 2 the command line is wrong; "
-    "3 a file or stream cannot be read or written; 4 a fault of the tool.";
-const char* const kCommands = "encode, decode or names (markora --help)";
+    "Exit codes: 0 done; 1 the input ends inside a value or is damaged; 2 the command line is "
+    "wrong; 3 a file or stream cannot be read or written; 4 a fault of the tool.";
+const char* const kDiffExitCodes =
+    "Exit codes, as cmp gives them: 0 the captures hold the same values; 1 they differ, or "
+    "either is damaged; 2 the command line is wrong; 3 a capture cannot be read, or the "
+    "report written; 4 a fault of the tool.";
+const char* const kCommands = "encode, decode, diff or names (markora --help)";
 const char* const kEncodeUsage = "markora encode TYPE [--FIELD VALUE ...]";
 
 // The words of the command the line got to, which every message starts with: static texts
@@ -201,35 +207,52 @@ std::string dashAdvice() {
   }
 }
 
-void writeToStandardOutput(const Bytes& bytes, bool force, const ToolStreams& streams) {
-  if (!force && streams.output_is_terminal) {
-    throw UsageError(
-        "standard output is a terminal, and the wire bytes are binary: pipe them into "
-        "another program (markora decode TYPE), give --output FILE, or add --force");
+// Where encode's bytes go, standard output or the --output file, made and checked for a
+// terminal before the first value is written.
+class EncodedOutput {
+ public:
+  EncodedOutput(const CLI::Option& output_option, const std::string& output, bool force,
+                const ToolStreams& streams)
+      : streams_(streams) {
+    if (output_option.count() == 0 || output == "-") {
+      if (!force && streams.output_is_terminal) {
+        throw UsageError(
+            "standard output is a terminal, and the wire bytes are binary: pipe them into "
+            "another program (markora decode TYPE), give --output FILE, or add --force");
+      }
+      return;
+    }
+    if (output.empty()) {
+      throw UsageError("--output: an empty FILE names no file; give a file name, or - for "
+                       "standard output");
+    }
+    file_.emplace(OutputFile::create(output));
+    if (!force && file_->isTerminal()) {
+      throw UsageError("'" + escapeControls(output) +
+                       "' is a terminal, and the wire bytes are binary: give --output a file, "
+                       "pipe them into another program (markora decode TYPE), or add --force");
+    }
   }
-  streams.output.write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-}
 
-void writeEncoded(const Bytes& bytes, const CLI::Option& output_option, const std::string& output,
-                  bool force, const ToolStreams& streams) {
-  if (output_option.count() == 0 || output == "-") {
-    writeToStandardOutput(bytes, force, streams);
-    return;
+  void write(const Bytes& bytes) {
+    if (file_) {
+      file_->write(bytes.data(), bytes.size());
+    } else {
+      streams_.output.write(reinterpret_cast<const char*>(bytes.data()),
+                            static_cast<std::streamsize>(bytes.size()));
+    }
   }
-  if (output.empty()) {
-    throw UsageError("--output: an empty FILE names no file; give a file name, or - for "
-                     "standard output");
+
+  void close() {
+    if (file_) {
+      file_->close();
+    }
   }
-  OutputFile file = OutputFile::create(output);
-  if (!force && file.isTerminal()) {
-    throw UsageError("'" + escapeControls(output) +
-                     "' is a terminal, and the wire bytes are binary: give --output a file, "
-                     "pipe them into another program (markora decode TYPE), or add --force");
-  }
-  file.write(bytes.data(), bytes.size());
-  file.close();
-}
+
+ private:
+  const ToolStreams& streams_;
+  std::optional<OutputFile> file_;
+};
 
 template <typename T>
 void encodeType(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
@@ -241,20 +264,25 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   app.footer(dashAdvice<T>());
   std::string output;
   bool force = false;
+  bool json = false;
   std::vector<std::string> value_options = {"--output"};
   const CLI::Option* output_option =
       app.add_option("--output", output, "write the bytes to FILE, made anew (-: standard output)")
           ->type_name("FILE");
   app.add_flag("--force", force, "write the bytes also where they go to a terminal");
+  app.add_flag("--json", json,
+               "read the values from JSON Lines, one object a line as decode --json writes "
+               "them, from the FILE after --json (default, and -: standard input)");
 
   std::string value;                          // an enumeration's VALUE
   std::map<std::string, std::string> fields;  // a record's field texts, by label
   std::vector<std::pair<std::string, const CLI::Option*>> field_options;
+  const CLI::Option* value_option = nullptr;
   if constexpr (catalog::is_enumeration<T>) {
-    app.add_option("VALUE", value,
-                   "a " + type + " name (markora names " + type + ") or any 32-bit number")
-        ->required()
-        ->type_name("NAME|NUMBER");
+    value_option = app.add_option("VALUE", value,
+                                  "a " + type + " name (markora names " + type +
+                                      ") or any 32-bit number")
+                       ->type_name("NAME|NUMBER");
   } else {
     for (const FieldOption& field : fieldOptionsOf<T>()) {
       const std::string option_name = optionName(field.label);
@@ -269,19 +297,58 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   if (!parseFlat(app, arguments, operands_only, value_options, streams, watch)) {
     return;
   }
-  if (const std::optional<Extra> extra = firstExtra(app)) {
-    if (extra->after_dashes && catalog::is_record<T>) {
-      throw UsageError("'" + escapeControls(extra->word) +
-                       "' comes after --, which ends the options, and a " + type +
-                       " takes nothing but options: markora encode " + type +
-                       " [--FIELD VALUE ...]");
+  // With --json, the one word that is no option names the JSON file.
+  std::optional<std::string> json_file;
+  if (json && value_option != nullptr && value_option->count() != 0) {
+    json_file = unmarked(value);
+  }
+  if (std::optional<Extra> extra = firstExtra(app)) {
+    if (json && !json_file && extra->all.size() <= 1 &&
+        (extra->after_dashes || !isOption(extra->word))) {
+      json_file = extra->word;
+      extra.reset();
+      const std::vector<std::string> remaining = app.remaining();
+      if (std::count_if(remaining.begin(), remaining.end(),
+                        [](const std::string& word) { return word != "--"; }) > 1) {
+        throw UsageError("--json reads one FILE, and more words follow it" + helpHint(name));
+      }
     }
-    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(name));
+    if (extra) {
+      if (extra->after_dashes && catalog::is_record<T>) {
+        throw UsageError("'" + escapeControls(extra->word) +
+                         "' comes after --, which ends the options, and a " + type +
+                         " takes nothing but options: markora encode " + type +
+                         " [--FIELD VALUE ...]");
+      }
+      throw UsageError(escapeControls(notExpected(*extra)) + helpHint(name));
+    }
   }
   output = unmarked(std::move(output));
 
+  if (json) {
+    for (const auto& [label, option] : field_options) {
+      if (option->count() != 0) {
+        throw UsageError("--json takes every value from its lines, not from " +
+                         optionName(label) + helpHint(name));
+      }
+    }
+    EncodedOutput out(*output_option, output, force, streams);
+    const auto write = [&](const Bytes& bytes) { out.write(bytes); };
+    if (!json_file || *json_file == "-") {
+      encodeJsonLines(type, streams.input, write);
+    } else {
+      DescriptorSource input = DescriptorSource::open(*json_file);
+      encodeJsonLines(type, input, write);
+    }
+    out.close();
+    return;
+  }
+
   Bytes bytes;
   if constexpr (catalog::is_enumeration<T>) {
+    if (value_option->count() == 0) {
+      throw UsageError("VALUE is required" + helpHint(name));
+    }
     bytes = catalog::wireForm(parseEnumeration<T>("VALUE", unmarked(value)));
   } else {
     std::map<std::string, std::string> given;
@@ -292,7 +359,9 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
     }
     bytes = catalog::wireForm(valueFromFields<T>(given));
   }
-  writeEncoded(bytes, *output_option, output, force, streams);
+  EncodedOutput out(*output_option, output, force, streams);
+  out.write(bytes);
+  out.close();
 }
 
 void printEncodeHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
@@ -363,6 +432,9 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   std::string count;
   bool hex = false;
   bool annotate = false;
+  bool json = false;
+  bool keep_going = false;
+  std::string skip;
   app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
       ->required()
       ->type_name("");
@@ -371,8 +443,20 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   CLI::Option* annotate_option = app.add_flag(
       "--annotate", annotate,
       "print every field of each value on a line of its own: offset, bytes, decoded value");
-  hex_option->excludes(annotate_option);
-  annotate_option->excludes(hex_option);
+  CLI::Option* json_option = app.add_flag(
+      "--json", json,
+      "print each value as a JSON object on a line of its own (JSON Lines): type, number, "
+      "offset, size and fields; damage as an object of its own");
+  hex_option->excludes(annotate_option)->excludes(json_option);
+  annotate_option->excludes(hex_option)->excludes(json_option);
+  json_option->excludes(hex_option)->excludes(annotate_option);
+  app.add_flag("--keep-going", keep_going,
+               "past damage, go on at the next offset where a whole value decodes canonically "
+               "(a heuristic: the wire form has no framing, so a value found there may be "
+               "bytes that only look like one); a summary ends on standard error");
+  const CLI::Option* skip_option =
+      app.add_option("--skip", skip, "start at byte N of the input; offsets stay the input's")
+          ->type_name("N");
   const CLI::Option* count_option =
       app.add_option("--count", count, "stop after N values")->type_name("N");
   std::string max_length;
@@ -382,7 +466,8 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
                          std::to_string(kDefaultMaxLength) +
                          "); one that says more is corrupt")
           ->type_name("N");
-  if (!parseFlat(app, arguments, operands_only, {"--count", "--max-length"}, streams, watch)) {
+  if (!parseFlat(app, arguments, operands_only, {"--count", "--max-length", "--skip"}, streams,
+                 watch)) {
     return;
   }
   if (const std::optional<Extra> extra = firstExtra(app)) {
@@ -397,11 +482,89 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   if (max_length_option->count() != 0) {
     request.max_length = parseCount("--max-length", unmarked(max_length));
   }
+  if (skip_option->count() != 0) {
+    request.skip = parseCount("--skip", unmarked(skip));
+  }
+  request.json = json;
+  request.keep_going = keep_going;
+  if (keep_going) {
+    request.report = [&](const std::string& message) {
+      const std::string line = app.get_name() + ": " + message + "\n";
+      streams.error << line;
+      streams.error.flush();
+    };
+  }
+  DecodeSummary summary;
   if (file.empty() || file == "-") {
-    decodeValues(type, streams.input, streams.output, request);
+    summary = decodeValues(type, streams.input, streams.output, request);
   } else {
     DescriptorSource input = DescriptorSource::open(file);
-    decodeValues(type, input, streams.output, request);
+    summary = decodeValues(type, input, streams.output, request);
+  }
+  if (keep_going) {
+    if (!summary.damaged.empty()) {
+      throw DamagedInput(summaryText(summary));
+    }
+    // Made whole before any of it is written, so that a failure to make it is told alone.
+    const std::string line = app.get_name() + ": " + summaryText(summary) + "\n";
+    streams.output.flush();
+    streams.error << line;
+    streams.error.flush();
+  }
+}
+
+void diffCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                 const OutOfMemoryWatch& watch) {
+  CLI::App app("Compare two captures value by value: each value that differs, with its first "
+               "differing field and that field's offset in each, then the values one has and "
+               "the other lacks",
+               "markora diff");
+  app.allow_extras();
+  app.footer(kDiffExitCodes);
+  std::string type;
+  std::string first;
+  std::string second;
+  std::string max_length;
+  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
+      ->required()
+      ->type_name("");
+  app.add_option("A", first, "the first capture (-: standard input)")->required()->type_name("");
+  app.add_option("B", second, "the second capture (-: standard input)")->required()->type_name("");
+  const CLI::Option* max_length_option =
+      app.add_option("--max-length", max_length,
+                     "the most bytes a length prefix may say (default " +
+                         std::to_string(kDefaultMaxLength) + "); one that says more is damage")
+          ->type_name("N");
+  if (!parseFlat(app, arguments, operands_only, {"--max-length"}, streams, watch)) {
+    return;
+  }
+  if (const std::optional<Extra> extra = firstExtra(app)) {
+    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
+  }
+  checkType(type);
+  std::uint64_t limit = kDefaultMaxLength;
+  if (max_length_option->count() != 0) {
+    limit = parseCount("--max-length", unmarked(max_length));
+  }
+  if (first == "-" && second == "-") {
+    throw UsageError("A and B are both standard input, which can be read once");
+  }
+  const auto open = [&](const std::string& name) -> std::optional<DescriptorSource> {
+    if (name == "-") {
+      return std::nullopt;
+    }
+    return DescriptorSource::open(name);
+  };
+  std::optional<DescriptorSource> a = open(first);
+  std::optional<DescriptorSource> b = open(second);
+  const auto shown = [](const std::string& name) {
+    return name == "-" ? std::string("standard input") : escapeControls(name);
+  };
+  const bool differ =
+      diffCaptures(type, Capture{a ? *a : streams.input, shown(first)},
+                   Capture{b ? *b : streams.input, shown(second)}, streams.output, limit);
+  if (differ) {
+    throw ToolError(kExitDamagedInput, shown(first) + " and " + shown(second) + " differ");
   }
 }
 
@@ -455,6 +618,7 @@ void printHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
   app.add_subcommand("encode", "Write the wire form of one value: " + std::string(kEncodeUsage));
   app.add_subcommand("decode",
                      "Read wire values until the input ends; print each one's text form on a line");
+  app.add_subcommand("diff", "Compare two captures value by value: markora diff TYPE A B");
   app.add_subcommand("names", "List the enumerators of each enumeration with their numbers");
   const std::string help = app.help();
   watch.check();
@@ -485,6 +649,9 @@ void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandP
   } else if (command == "decode") {
     path.add("decode");
     decodeCommand(rest, operands_only, streams, watch);
+  } else if (command == "diff") {
+    path.add("diff");
+    diffCommand(rest, operands_only, streams, watch);
   } else if (command == "names") {
     path.add("names");
     namesCommand(rest, operands_only, streams, watch);

@@ -4,6 +4,7 @@
 #define MARKORA_TOOL_DECODER_H
 
 #include "annotated_decode.h"
+#include "json_mapping.h"
 #include "text_display.h"
 #include "tool_errors.h"
 
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -22,6 +24,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace markora_tool {
 
@@ -46,19 +49,44 @@ constexpr std::uint64_t kDefaultMaxLength = 64 * 1024 * 1024;
 
 struct DecodeRequest {
   DecodeView view = DecodeView::text;
+  bool json = false;                   // one JSON object a value or damage (json_mapping.h)
   std::optional<std::uint64_t> count;  // stop after this many values
   std::uint64_t max_length = kDefaultMaxLength;  // the most bytes a length prefix may say
+  std::uint64_t skip = 0;  // bytes of the input before the first value, which offsets count
+  // Past damage, look for the next offset where a whole value decodes canonically, and go on
+  // there; each damaged range is told to report (the text and hex views) or printed (JSON,
+  // annotate) as it is found.
+  bool keep_going = false;
+  std::function<void(const std::string&)> report;
 };
+
+// A range of the input that holds no value, from offset on for size bytes.
+struct DamagedRange {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+};
+
+// What decodeValues did: values printed, bytes of the input read (skipped ones included) and,
+// with keep_going, the damaged ranges.
+struct DecodeSummary {
+  std::uint64_t values = 0;
+  std::uint64_t bytes = 0;
+  std::vector<DamagedRange> damaged;
+};
+
+// "5 values decoded, 300 bytes read, 2 damaged ranges: 57 to 69 (13 bytes), 120 to 124 (5 bytes)"
+std::string summaryText(const DecodeSummary& summary);
 
 // Decodes values of the type named type (one of the catalog's typeNames()) with the library's
 // own Decode and prints them on out, flushing it before each wait for more input. The input is
 // held once, and only as far as the next value needs: the bytes of values printed are dropped.
 // Where the input ends inside a value, or a length prefix says more than max_length, the
 // values before it stay printed, the annotated view also shows the fields there are of that
-// value, and DamagedInput says where and what (the offsets count from the input's first byte).
-// Throws IoError when out cannot be written.
-void decodeValues(const std::string& type, ByteSource& input, std::ostream& out,
-                  const DecodeRequest& request);
+// value, and DamagedInput says where and what (the offsets count from the input's first byte);
+// with keep_going the damage is reported and decoding goes on.
+// Throws IoError when out cannot be written, DamagedInput when the input ends before skip.
+DecodeSummary decodeValues(const std::string& type, ByteSource& input, std::ostream& out,
+                           const DecodeRequest& request);
 
 // How decode walks a value's fields, for the annotated view and to learn what a value the
 // input ends inside needs: by default (nullptr) the tool's own walk, which reuses its storage
@@ -69,8 +97,8 @@ using FieldWalk = AnnotatedValue<T> (*)(const unsigned char* data, std::size_t s
 // decodeValues for the type T. A walk that disagrees with the library's Decode is a fault of
 // the tool: a ToolError with exit code 4.
 template <typename T>
-void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& request,
-                    FieldWalk<T> walk = nullptr);
+DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& request,
+                             FieldWalk<T> walk = nullptr);
 
 // ---- How decodeValuesOf works ----
 
@@ -124,7 +152,7 @@ inline std::string whatIsShort(const Shortfall& shortfall) {
 
 // "TextParams #2": the type and the number of the value in the input, from 1.
 template <typename T>
-inline std::string title(std::uint64_t number) {
+std::string title(std::uint64_t number) {
   return std::string(catalog::nameOf<T>()) + " #" + std::to_string(number);
 }
 
@@ -149,17 +177,66 @@ inline std::string beyondLimit(std::uint64_t says, std::uint64_t max_length) {
          std::to_string(max_length);
 }
 
+// Where a value's bytes end or turn corrupt, for a message, a JSON object and a summary.
+struct Damage {
+  std::string kind;  // "input ends" or "corrupt length prefix"
+  std::uint64_t number = 0;
+  std::uint64_t offset = 0;
+  std::optional<std::uint64_t> size;  // of the damaged range, where it is known
+  std::string field;
+  std::uint64_t field_offset = 0;
+  std::string expected;
+  std::string message;
+};
+
+template <typename T>
+Damage inputEnds(const Annotation& annotation, std::size_t size, std::uint64_t offset,
+                 std::uint64_t number) {
+  const Shortfall& shortfall = *annotation.shortfall;
+  Damage damage{"input ends", number, offset, size, shortfall.field,
+                offset + shortfall.offset,
+                (shortfall.length_prefix ? "the length prefix " : "") + whatIsShort(shortfall),
+                ""};
+  std::string where = shortfall.length_prefix ? "the length prefix of field " : "field ";
+  where += shortfall.field + " at offset " + std::to_string(damage.field_offset) + " " +
+           whatIsShort(shortfall);
+  damage.message = "input ends after " + std::to_string(size) + " of at least " +
+                   std::to_string(shortfall.at_least) + " bytes of " + title<T>(number) +
+                   " (offset " + std::to_string(offset) + "): " + where;
+  return damage;
+}
+
+template <typename T>
+Damage corruptPrefix(const WireField& field, std::uint64_t max_length, std::uint64_t offset,
+                     std::uint64_t number) {
+  Damage damage{"corrupt length prefix", number, offset, std::nullopt, field.name,
+                offset + field.offset, beyondLimit(*field.length, max_length), ""};
+  damage.message = "corrupt length prefix in " + title<T>(number) + " (offset " +
+                   std::to_string(offset) + "): field " + field.name + " at offset " +
+                   std::to_string(damage.field_offset) + " " + damage.expected;
+  return damage;
+}
+
 // Each value's lines are made in one buffer, reused from value to value, and written at once;
 // a long text goes out in pieces of kPiece bytes.
 class ValuePrinter {
  public:
-  ValuePrinter(std::ostream& out, DecodeView view, std::uint64_t max_length)
-      : out_(out), view_(view), max_length_(max_length) {}
+  ValuePrinter(std::ostream& out, DecodeView view, bool json, std::uint64_t max_length)
+      : out_(out), view_(view), json_(json), max_length_(max_length) {}
 
   // bytes, the value's wire form, is read by the hex view alone; annotation by the annotated.
   template <typename T>
   void whole(const T& value, const Annotation* annotation, const unsigned char* bytes,
              std::size_t size, std::uint64_t offset, std::uint64_t number) {
+    if (json_) {
+      std::vector<NonCanonicalByte> noncanonical;
+      if (catalog::wireForm(value) != Bytes(bytes, bytes + size)) {
+        noncanonical = nonCanonicalBytes(annotateValue<T>(bytes, size).annotation, offset);
+      }
+      out_ << valueToJson(value, number, offset, size, noncanonical) << '\n';
+      check();
+      return;
+    }
     line_.clear();
     switch (view_) {
       case DecodeView::text:
@@ -190,12 +267,37 @@ class ValuePrinter {
     write();
   }
 
+  // The JSON view's object of a damaged range; the annotated view's line after the fields
+  // there are, where decoding goes on.
+  template <typename T>
+  void damage(const Damage& damage) {
+    if (json_) {
+      JsonObjectText line;
+      line.add("damage", jsonText(damage.kind))
+          .add("type", jsonText(catalog::nameOf<T>()))
+          .add("number", jsonNumber(damage.number))
+          .add("offset", jsonNumber(damage.offset));
+      if (damage.size) {
+        line.add("size", jsonNumber(*damage.size));
+      }
+      line.add("field", jsonText(damage.field))
+          .add("field_offset", jsonNumber(damage.field_offset))
+          .add("expected", jsonText(damage.expected));
+      out_ << line.finish() << '\n';
+    } else if (view_ == DecodeView::annotate && damage.size) {
+      out_ << "  damaged: " << *damage.size << " bytes from offset " << damage.offset
+           << " hold no value; decoding goes on at offset " << damage.offset + *damage.size
+           << '\n';
+    }
+    check();
+  }
+
   // Only the annotated view shows anything of a value the input ends inside, or whose length
   // prefix is corrupt (that field, when corrupt is given).
   template <typename T>
   void partial(const Annotation& annotation, const WireField* corrupt, std::uint64_t offset,
                std::uint64_t number) {
-    if (view_ != DecodeView::annotate) {
+    if (json_ || view_ != DecodeView::annotate) {
       return;
     }
     line_.clear();
@@ -287,31 +389,10 @@ class ValuePrinter {
 
   std::ostream& out_;
   DecodeView view_;
+  bool json_;
   std::uint64_t max_length_;
   std::string line_;  // the lines of the value being printed
 };
-
-template <typename T>
-[[noreturn]] void damaged(const Annotation& annotation, std::size_t size, std::uint64_t offset,
-                          std::uint64_t number) {
-  const Shortfall& shortfall = *annotation.shortfall;
-  std::string where = shortfall.length_prefix ? "the length prefix of field " : "field ";
-  where += shortfall.field + " at offset " + std::to_string(offset + shortfall.offset) + " " +
-           whatIsShort(shortfall);
-  throw DamagedInput("input ends after " + std::to_string(size) + " of at least " +
-                     std::to_string(shortfall.at_least) + " bytes of " +
-                     title<T>(number) + " (offset " + std::to_string(offset) +
-                     "): " + where);
-}
-
-template <typename T>
-[[noreturn]] void corrupted(const WireField& field, std::uint64_t max_length,
-                            std::uint64_t offset, std::uint64_t number) {
-  throw DamagedInput("corrupt length prefix in " + title<T>(number) + " (offset " +
-                     std::to_string(offset) + "): field " + field.name + " at offset " +
-                     std::to_string(offset + field.offset) + " " +
-                     beyondLimit(*field.length, max_length));
-}
 
 // Whether a string of the decoded value is longer than max_length: only then is its walk
 // needed to tell which.
@@ -335,19 +416,35 @@ bool holdsStringBeyond(const V& value, std::uint64_t max_length) {
   }
 }
 
+// Whether the size bytes at bytes are one whole value that the library's Decode reads and its
+// Encode writes back exactly: presence bytes 00 or 01, nothing left over.
+template <typename T>
+bool decodesCanonically(const unsigned char* bytes, std::size_t size,
+                        const catalog::WireContext& context) {
+  const Bytes wire(bytes, bytes + size);
+  try {
+    const catalog::Stream stream = catalog::streamOf(wire);
+    const T value = catalog::Wire<T>::decode(stream, context);
+    return stream->Remaining() == 0 && catalog::wireForm(value) == wire;
+  } catch (const tx::StreamError&) {
+    return false;
+  }
+}
+
 }  // namespace detail
 
 // The input, held once: one stream that the library's Decode reads values from and that the
 // bytes read are appended to. A Decode that fails inside a value leaves the stream's position
 // inside it, so the bytes of that value then move into a stream of their own; and a stream
 // read to its end starts afresh. So the stream holds at most the value being waited for and
-// the last bytes read.
+// the last bytes read; past damage, also the bytes being searched for the next value.
 template <typename T>
-void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& request,
-                    FieldWalk<T> walk) {
+DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& request,
+                             FieldWalk<T> walk) {
   using namespace detail;
   const catalog::WireContext context;
-  ValuePrinter printer(out, request.view, request.max_length);
+  ValuePrinter printer(out, request.view, request.json, request.max_length);
+  DecodeSummary summary;
   Annotator annotator;
   Annotation walked;  // a given walk's annotation
   // The annotation of the value at data, which lives until the next walk.
@@ -359,25 +456,104 @@ void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& r
     return annotator.annotate<T>(data, size);
   };
   catalog::Stream held = catalog::streamOf();
-  std::uint64_t base = 0;  // the input offset of held's first byte, which may pass 4 GiB
+  std::uint64_t base = request.skip;  // the input offset of held's first byte, may pass 4 GiB
   std::uint64_t want = 1;  // bytes held needs unread before the next value is tried
   std::uint64_t done = 0;  // values printed
   bool ended = false;
   Bytes chunk(kReadSize);
   const auto position = [&] { return held->Bytes().size() - held->Remaining(); };
+  // Appends what the input has to held; false at its end.
+  const auto readMore = [&] {
+    if (ended) {
+      return false;
+    }
+    printer.flush();
+    const std::size_t got = input.readSome(chunk.data(), chunk.size());
+    if (got == 0) {
+      ended = true;
+      return false;
+    }
+    held->Write(chunk.data(), static_cast<unsigned int>(got));
+    summary.bytes += got;
+    return true;
+  };
+  // held from its byte at on, as the stream to decode from.
+  const auto holdFrom = [&](std::size_t at) {
+    const unsigned char* first = held->Bytes().data();
+    held = catalog::streamOf(Bytes(first + at, first + held->Bytes().size()));
+    base += at;
+  };
+
+  while (summary.bytes < request.skip) {
+    const std::uint64_t rest = request.skip - summary.bytes;
+    const std::size_t got = input.readSome(
+        chunk.data(), rest < chunk.size() ? static_cast<std::size_t>(rest) : chunk.size());
+    if (got == 0) {
+      throw DamagedInput("input ends after " + std::to_string(summary.bytes) +
+                         " bytes, before the " + std::to_string(request.skip) +
+                         " that --skip passes");
+    }
+    summary.bytes += got;
+  }
+
+  // Damage to the value at held's read position: thrown; or, with keep_going, told once the
+  // next offset where a whole value decodes canonically is found, where decoding goes on.
+  const auto damaged = [&](Damage damage) {
+    if (!request.keep_going) {
+      if (request.json) {
+        printer.damage<T>(damage);
+      }
+      printer.flush();
+      throw DamagedInput(damage.message);
+    }
+    std::size_t candidate = position() + 1;
+    for (;;) {
+      if (candidate >= kReadSize && candidate > held->Bytes().size() / 2) {
+        holdFrom(candidate);  // what the search has passed is no longer needed
+        candidate = 0;
+      }
+      const std::size_t available = held->Bytes().size() - candidate;
+      if (available == 0) {
+        if (readMore()) {
+          continue;
+        }
+        break;
+      }
+      const unsigned char* first = held->Bytes().data() + candidate;
+      const Annotation& annotation = walkAt(first, available);
+      if (corruptField(annotation, request.max_length) == nullptr) {
+        if (annotation.shortfall) {
+          if (readMore()) {
+            continue;
+          }
+        } else if (decodesCanonically<T>(first, annotation.consumed, context)) {
+          break;
+        }
+      }
+      ++candidate;
+    }
+    damage.size = base + candidate - damage.offset;
+    summary.damaged.push_back(DamagedRange{damage.offset, *damage.size});
+    printer.damage<T>(damage);
+    if (request.report) {
+      printer.flush();
+      request.report(damage.message + "; " + std::to_string(*damage.size) +
+                     " bytes from offset " + std::to_string(damage.offset) +
+                     " hold no value, decoding goes on at offset " +
+                     std::to_string(damage.offset + *damage.size));
+    }
+    holdFrom(candidate);
+    want = 1;
+  };
 
   while (!request.count || done < *request.count) {
-    while (!ended && held->Remaining() < want) {
-      printer.flush();
+    while (held->Remaining() < want) {
       if (held->Remaining() == 0) {
         base += held->Bytes().size();
         held->Clear();
       }
-      const std::size_t got = input.readSome(chunk.data(), chunk.size());
-      if (got == 0) {
-        ended = true;
-      } else {
-        held->Write(chunk.data(), static_cast<unsigned int>(got));
+      if (!readMore()) {
+        break;
       }
     }
     const std::size_t left = held->Remaining();
@@ -387,63 +563,64 @@ void decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& r
     const std::size_t start = position();
     const std::uint64_t offset = base + start;
     const unsigned char* first = held->Bytes().data() + start;
+    const std::uint64_t number = done + 1;
     if (left < want) {
       const Annotation& annotation = walkAt(first, left);
       const WireField* corrupt = corruptField(annotation, request.max_length);
-      printer.partial<T>(annotation, corrupt, offset, done + 1);
-      printer.flush();
-      if (corrupt != nullptr) {
-        corrupted<T>(*corrupt, request.max_length, offset, done + 1);
-      }
-      damaged<T>(annotation, left, offset, done + 1);
+      printer.partial<T>(annotation, corrupt, offset, number);
+      damaged(corrupt != nullptr ? corruptPrefix<T>(*corrupt, request.max_length, offset, number)
+                                 : inputEnds<T>(annotation, left, offset, number));
+      continue;
     }
     try {
       const T value = catalog::Wire<T>::decode(held, context);
       const std::size_t size = left - held->Remaining();
-      ++done;
       const Annotation* annotation = nullptr;
       // A value no longer than max_length holds no string longer than it.
       if (request.view == DecodeView::annotate ||
           (size > request.max_length && holdsStringBeyond<T>(value, request.max_length))) {
         annotation = &walkAt(first, size);
         if (annotation->shortfall || annotation->consumed != size) {
-          throw disagreement<T>(done);
+          throw disagreement<T>(number);
         }
         if (const WireField* corrupt = corruptField(*annotation, request.max_length)) {
-          printer.partial<T>(*annotation, corrupt, offset, done);
-          printer.flush();
-          corrupted<T>(*corrupt, request.max_length, offset, done);
+          printer.partial<T>(*annotation, corrupt, offset, number);
+          // The value's bytes go back to held, for the search past the damage.
+          holdFrom(start);
+          damaged(corruptPrefix<T>(*corrupt, request.max_length, offset, number));
+          continue;
         }
       }
-      if (request.view != DecodeView::hex && held->Remaining() == 0) {
+      const bool needs_bytes = request.view == DecodeView::hex || request.json;
+      if (!needs_bytes && held->Remaining() == 0) {
         // Printing needs the value alone now, and its text form may be as long again.
         base += held->Bytes().size();
         held = catalog::streamOf();
       }
-      printer.whole(value, annotation, request.view == DecodeView::hex ? first : nullptr, size,
-                    offset, done);
+      printer.whole(value, annotation, needs_bytes ? first : nullptr, size, offset, number);
+      ++done;
       want = 1;
     } catch (const tx::StreamError&) {
       const Annotation& annotation = walkAt(first, left);
       if (!annotation.shortfall || annotation.shortfall->at_least <= left) {
-        throw disagreement<T>(done + 1);
+        throw disagreement<T>(number);
       }
+      holdFrom(start);
       if (const WireField* corrupt = corruptField(annotation, request.max_length)) {
-        printer.partial<T>(annotation, corrupt, offset, done + 1);
-        printer.flush();
-        corrupted<T>(*corrupt, request.max_length, offset, done + 1);
+        printer.partial<T>(annotation, corrupt, offset, number);
+        damaged(corruptPrefix<T>(*corrupt, request.max_length, offset, number));
+        continue;
       }
       want = annotation.shortfall->at_least;
-      catalog::Stream rest = catalog::streamOf(Bytes(first, first + left));
       // Room for all the value needs, so that its bytes are not moved as they come.
       if (want <= std::numeric_limits<std::size_t>::max()) {
-        rest->Reserve(static_cast<std::size_t>(want));
+        held->Reserve(static_cast<std::size_t>(want));
       }
-      held = std::move(rest);
-      base = offset;
     }
   }
   printer.flush();
+  summary.values = done;
+  return summary;
 }
 
 }  // namespace markora_tool

@@ -1,0 +1,151 @@
+// The tool's decoding core on arbitrary bytes: every view (text, hex, annotate, JSON, and past
+// damage with keep-going) held to the others and to the library's Decode: the same values,
+// the same offsets, the same first damage, whatever pieces the input comes in.
+
+#include "tool_oracle.h"
+
+#include "json_mapping.h"
+#include "text_display.h"
+
+namespace {
+
+using namespace markora_fuzz_tool;
+using markora_tool::DecodeRequest;
+using markora_tool::DecodeView;
+
+struct LibraryValue {
+  std::string text;  // escaped, as the plain view prints it
+  std::uint64_t offset;
+  std::uint64_t size;
+};
+
+// The values the library's Decode reads one after another from the bytes, up to its first
+// failure; and whether it read them all.
+template <typename T>
+std::vector<LibraryValue> libraryValues(const Bytes& bytes, bool& whole) {
+  const catalog::WireContext context;
+  const catalog::Stream stream = catalog::streamOf(bytes);
+  std::vector<LibraryValue> values;
+  whole = true;
+  while (stream->Remaining() != 0) {
+    const std::uint64_t offset = bytes.size() - stream->Remaining();
+    try {
+      const T value = catalog::Wire<T>::decode(stream, context);
+      values.push_back({markora_tool::escapeControls(mk::ToString(value)), offset,
+                        bytes.size() - stream->Remaining() - offset});
+    } catch (const tx::StreamError&) {
+      whole = false;
+      break;
+    }
+  }
+  return values;
+}
+
+std::vector<Json> jsonLines(const std::string& out) {
+  std::vector<Json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(Json::parse(line));
+  }
+  return lines;
+}
+
+template <typename T>
+void check(const Bytes& bytes, std::size_t piece) {
+  const std::string type(catalog::nameOf<T>());
+  DecodeRequest request;
+  const Run text = decode(type, bytes, request);
+  request.view = DecodeView::hex;
+  const Run hex = decode(type, bytes, request, piece);
+  request.view = DecodeView::annotate;
+  const Run annotate = decode(type, bytes, request);
+  request.view = DecodeView::text;
+  request.json = true;
+  const Run json = decode(type, bytes, request, piece);
+  request.keep_going = true;
+  const Run going = decode(type, bytes, request, piece);
+
+  if (hex.damage != text.damage || annotate.damage != text.damage ||
+      json.damage != text.damage) {
+    broken("the views end at different damage");
+  }
+  const std::size_t count = lineCount(text.out);
+  const std::vector<Json> objects = jsonLines(json.out);
+  if (lineCount(hex.out) != count || objects.size() != count + (text.damage ? 1 : 0)) {
+    broken("the views print different numbers of values");
+  }
+  std::size_t annotated = 0;
+  for (std::size_t at = annotate.out.find(" bytes:\n"); at != std::string::npos;
+       at = annotate.out.find(" bytes:\n", at + 1)) {
+    ++annotated;
+  }
+  if (annotated != count) {
+    broken("the annotated view shows another number of values");
+  }
+
+  bool whole = false;
+  const std::vector<LibraryValue> library = libraryValues<T>(bytes, whole);
+  if (library.size() < count || (!text.damage && (!whole || library.size() != count))) {
+    broken("the tool decodes other values than the library's Decode");
+  }
+  std::istringstream text_lines(text.out);
+  std::string line;
+  for (std::size_t i = 0; i < count && std::getline(text_lines, line); ++i) {
+    if (line != library[i].text || objects[i].at("offset").get<std::uint64_t>() != library[i].offset ||
+        objects[i].at("size").get<std::uint64_t>() != library[i].size ||
+        objects[i].at("number").get<std::uint64_t>() != i + 1) {
+      broken("value #" + std::to_string(i + 1) + " differs from the library's Decode");
+    }
+  }
+  if (text.damage) {
+    const std::uint64_t offset = count < library.size()          ? library[count].offset
+                                 : count == 0                     ? 0
+                                                                  : library[count - 1].offset +
+                                                                      library[count - 1].size;
+    const std::string where = type + " #" + std::to_string(count + 1) + " (offset " +
+                              std::to_string(offset) + ")";
+    if (text.damage->find(where) == std::string::npos ||
+        objects.back().at("offset").get<std::uint64_t>() != offset) {
+      broken("the damage is told elsewhere than where the library's Decode stops: " +
+             *text.damage);
+    }
+  }
+
+  // Past damage: the same values up to it, then ranges in order, within the input.
+  const std::vector<Json> gone = jsonLines(going.out);
+  if (going.damage || gone.size() < objects.size() ||
+      !std::equal(objects.begin(), objects.end() - (text.damage ? 1 : 0), gone.begin())) {
+    broken("keep-going differs from decode before the first damage");
+  }
+  if (!text.damage && (!going.summary.damaged.empty() || gone.size() != count)) {
+    broken("keep-going finds damage where there is none");
+  }
+  std::uint64_t next = 0;
+  for (const Json& object : gone) {
+    const std::uint64_t offset = object.at("offset").get<std::uint64_t>();
+    const std::uint64_t size = object.at("size").get<std::uint64_t>();
+    if (offset != next || size == 0) {
+      broken("keep-going leaves a gap or an overlap at offset " + std::to_string(next));
+    }
+    next = offset + size;
+  }
+  if (next != bytes.size() || going.summary.bytes != bytes.size() ||
+      (text.damage && going.summary.damaged.front().offset !=
+                          objects.back().at("offset").get<std::uint64_t>())) {
+    broken("keep-going does not account for every byte");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  const Bytes bytes(data + 1, data + size);
+  const std::size_t piece = 1 + data[0] / 32u;
+  catalog::visitTypeNamed(selectedType(data[0]), [&](auto tag) {
+    check<typename decltype(tag)::type>(bytes, piece);
+  });
+  return 0;
+}

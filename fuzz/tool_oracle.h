@@ -1,0 +1,109 @@
+// What the tool's fuzz targets hold its decoding core to. An input is a type selector byte (its
+// index in the catalog's type list, modulo their number), then the bytes to decode; the tool
+// runs in-process on them, and every property broken aborts with a message.
+#ifndef MARKORA_FUZZ_TOOL_ORACLE_H
+#define MARKORA_FUZZ_TOOL_ORACLE_H
+
+#include "decoder.h"
+#include "tool_errors.h"
+
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace markora_fuzz_tool {
+
+namespace catalog = markora_catalog;
+namespace mk = velt::iface::markora;
+namespace tx = velt::proglibs::tarnex;
+using catalog::Bytes;
+// Only to read what the tool wrote, in the order it wrote it.
+using Json = nlohmann::ordered_json;
+
+// A length limit small enough that a fuzz input reaches it, so that memory stays bounded.
+constexpr std::uint64_t kMaxLength = 4096;
+
+[[noreturn]] inline void broken(const std::string& what) {
+  std::fprintf(stderr, "broken: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+// Hands out its bytes in pieces of a size the input picks, as a pipe would.
+class PiecewiseSource : public markora_tool::ByteSource {
+ public:
+  PiecewiseSource(const Bytes& bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+    const std::size_t count = std::min({size, piece_, bytes_.size() - next_});
+    std::copy(bytes_.begin() + static_cast<std::ptrdiff_t>(next_),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(next_ + count), buffer);
+    next_ += count;
+    return count;
+  }
+
+ private:
+  const Bytes& bytes_;
+  std::size_t piece_;
+  std::size_t next_ = 0;
+};
+
+// The type the first byte selects, by name.
+inline std::string selectedType(std::uint8_t selector) {
+  std::size_t count = 0;
+  catalog::forEachType([&](auto) { ++count; });
+  std::size_t index = selector % count;
+  std::string name;
+  catalog::forEachType([&](auto tag) {
+    if (index-- == 0) {
+      name = std::string(catalog::nameOf<typename decltype(tag)::type>());
+    }
+  });
+  return name;
+}
+
+// What one decode printed, and the message of the damage it ended at, if any. Only the tool's
+// own errors may come out of it; damage is the only one bytes can cause.
+struct Run {
+  std::string out;
+  std::optional<std::string> damage;
+  std::string reports;  // with keep_going, each damaged range as told
+  markora_tool::DecodeSummary summary;
+};
+
+inline Run decode(const std::string& type, const Bytes& bytes, markora_tool::DecodeRequest request,
+                  std::size_t piece = 1 << 16) {
+  PiecewiseSource input(bytes, piece);
+  std::ostringstream out;
+  Run run;
+  request.max_length = kMaxLength;
+  if (request.keep_going) {
+    request.report = [&](const std::string& message) { run.reports += message + "\n"; };
+  }
+  try {
+    run.summary = markora_tool::decodeValues(type, input, out, request);
+  } catch (const markora_tool::DamagedInput& error) {
+    run.damage = error.what();
+  } catch (const markora_tool::ToolError& error) {
+    broken(std::string("decode threw exit ") + std::to_string(error.code()) + ": " + error.what());
+  }
+  run.out = out.str();
+  return run;
+}
+
+inline std::size_t lineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace markora_fuzz_tool
+
+#endif  // MARKORA_FUZZ_TOOL_ORACLE_H

@@ -1,0 +1,262 @@
+// decode --json and encode --json in-process: every representative value of every type round
+// trips byte for byte, the mapping writes what the README documents (compared with literal
+// JSON), and a bad line is refused with its line number and field after every value before it
+// was written whole.
+
+#include "decoder.h"
+#include "json_encode.h"
+#include "tool_errors.h"
+
+#include "support/catalog_types.h"
+
+#include <markora_catalog/samples.h>
+#include <markora_catalog/wire.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace mk = velt::iface::markora;
+namespace catalog = markora_catalog;
+using catalog::Bytes;
+using catalog::wireForm;
+
+class MemorySource : public markora_tool::ByteSource {
+ public:
+  explicit MemorySource(Bytes bytes) : bytes_(std::move(bytes)) {}
+  explicit MemorySource(const std::string& text) : bytes_(text.begin(), text.end()) {}
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, bytes_.size() - next_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, buffer);
+    next_ += count;
+    return count;
+  }
+
+ private:
+  Bytes bytes_;
+  std::size_t next_ = 0;
+};
+
+std::string decodeJson(const std::string& type, const Bytes& bytes) {
+  MemorySource input(bytes);
+  std::ostringstream out;
+  markora_tool::DecodeRequest request;
+  request.json = true;
+  markora_tool::decodeValues(type, input, out, request);
+  return out.str();
+}
+
+struct Encoded {
+  Bytes bytes;
+  std::optional<std::string> error;  // the UsageError's message
+};
+
+Encoded encodeJson(const std::string& type, const std::string& lines) {
+  MemorySource input(lines);
+  Encoded encoded;
+  try {
+    markora_tool::encodeJsonLines(type, input, [&](const Bytes& bytes) {
+      encoded.bytes.insert(encoded.bytes.end(), bytes.begin(), bytes.end());
+    });
+  } catch (const markora_tool::UsageError& error) {
+    encoded.error = error.what();
+  }
+  return encoded;
+}
+
+template <typename T>
+class JsonRoundTrip : public testing::Test {};
+TYPED_TEST_SUITE(JsonRoundTrip, markora_test::AllTypes, markora_test::CatalogName);
+
+// All the samples of the type one after another, as one capture, and each alone.
+TYPED_TEST(JsonRoundTrip, ReproducesTheBytesOfEverySample) {
+  const std::string type(catalog::nameOf<TypeParam>());
+  Bytes capture;
+  for (const auto& sample : catalog::samplesOf<TypeParam>()) {
+    SCOPED_TRACE(sample.name);
+    const Bytes bytes = wireForm(sample.value);
+    capture.insert(capture.end(), bytes.begin(), bytes.end());
+    const Encoded back = encodeJson(type, decodeJson(type, bytes));
+    EXPECT_FALSE(back.error) << *back.error;
+    EXPECT_EQ(back.bytes, bytes);
+  }
+  const std::string lines = decodeJson(type, capture);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')),
+            catalog::samplesOf<TypeParam>().size());
+  EXPECT_EQ(encodeJson(type, lines).bytes, capture);
+}
+
+double withBits(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// What the README documents, literally.
+TEST(JsonMapping, WritesEachKindAsDocumented) {
+  struct Case {
+    const char* what;
+    std::string type;
+    Bytes bytes;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"shortest doubles, -0 kept, infinities", "Box",
+       wireForm(mk::Box(-0.0, 0.1, std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity())),
+       R"({"type":"Box","number":1,"offset":0,"size":32,"fields":{"min_x":-0.0,"min_y":0.1,)"
+       R"("max_x":"inf","max_y":"-inf"}})"},
+      // Quiet NaNs: on 32-bit x86 a signalling one comes back quiet from the runtime.
+      {"NaNs with their bits, the smallest and largest doubles", "Box",
+       wireForm(mk::Box(withBits(0x7FF8000000000000), withBits(0xFFF8000000000001),
+                        std::numeric_limits<double>::denorm_min(),
+                        std::numeric_limits<double>::max())),
+       R"({"type":"Box","number":1,"offset":0,"size":32,"fields":{"min_x":"nan:0x7FF8000000000000",)"
+       R"("min_y":"nan:0xFFF8000000000001","max_x":5e-324,"max_y":1.7976931348623157e+308}})"},
+      {"UTF-8 as escaped ASCII, other bytes as hex, enumerators by name or number",
+       "TextParams",
+       wireForm(mk::TextParams("\xce\xa9\x01\"", mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_BOTTOM,
+                               static_cast<mk::HorizontalAlignment>(-7), "\xff\xc0\x80", INT_MIN)),
+       R"({"type":"TextParams","number":1,"offset":0,"size":59,"fields":{"text":"\u03a9\u0001\"",)"
+       R"("text_box":{"min_x":1.0,"min_y":2.0,"max_x":3.0,"max_y":4.0},)"
+       R"("vertical_alignment":"VERTICALALIGNMENT_BOTTOM","horizontal_alignment":-7,)"
+       R"("font":{"hex":"FFC080"},"font_size":-2147483648}})"},
+      {"absent optionals null, a present empty one empty", "PageNumberSettings",
+       wireForm(mk::PageNumberSettings(2, mk::PAGENUMBERLOCATION_TOP_CENTER, "", "p",
+                                       std::string(), std::nullopt)),
+       R"({"type":"PageNumberSettings","number":1,"offset":0,"size":23,"fields":{)"
+       R"("starting_number":2,"location":"PAGENUMBERLOCATION_TOP_CENTER","prefix":"",)"
+       R"("suffix":"p","font":"","font_size":null}})"},
+      {"an enumeration's value", "PageNumberLocation", wireForm(mk::PAGENUMBERLOCATION_BOTTOM_LEFT),
+       R"({"type":"PageNumberLocation","number":1,"offset":0,"size":4,)"
+       R"("value":"PAGENUMBERLOCATION_BOTTOM_LEFT"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(decodeJson(c.type, c.bytes), c.json + "\n");
+    EXPECT_EQ(encodeJson(c.type, c.json).bytes, c.bytes);
+  }
+}
+
+// A presence byte other than 01 is marked with its offset, and written back by encode.
+TEST(JsonMapping, KeepsAPresenceByteThatIsNotCanonical) {
+  Bytes bytes = wireForm(mk::PageNumberSettings(1, mk::PAGENUMBERLOCATION_TOP_LEFT, "", "",
+                                                std::nullopt, 5));
+  const std::size_t font_size_presence = 17;
+  ASSERT_EQ(bytes.at(font_size_presence), 0x01);
+  bytes[font_size_presence] = 0x80;
+  const std::string json = decodeJson("PageNumberSettings", bytes);
+  EXPECT_EQ(json,
+            R"({"type":"PageNumberSettings","number":1,"offset":0,"size":22,"fields":{)"
+            R"("starting_number":1,"location":"PAGENUMBERLOCATION_TOP_LEFT","prefix":"",)"
+            R"("suffix":"","font":null,"font_size":5},"noncanonical":[{"field":"font_size",)"
+            R"("offset":17,"byte":128}]})"
+            "\n");
+  EXPECT_EQ(encodeJson("PageNumberSettings", json).bytes, bytes);
+}
+
+// Encode's forms beyond decode's: fields left out keep their defaults, integers for doubles
+// where exact, "nan", hex for any string, blank lines and CR LF line ends.
+TEST(JsonMapping, TakesWhatAPersonWrites) {
+  EXPECT_EQ(encodeJson("TextParams",
+                       "\r\n{\"fields\":{\"text\":{\"hex\":\"6869\"},\"text_box\":{\"max_x\":3,"
+                       "\"max_y\":\"nan\"},\"font_size\":12}}\r\n\n")
+                .bytes,
+            wireForm(mk::TextParams("hi", mk::Box(0, 0, 3, std::numeric_limits<double>::quiet_NaN()),
+                                    mk::VERTICALALIGNMENT_TOP, mk::HORIZONTALALIGNMENT_LEFT, "",
+                                    12)));
+  EXPECT_EQ(encodeJson("PageNumberSettings", "{}\n{\"fields\":{\"font\":null}}").bytes,
+            [] {
+              Bytes two = wireForm(mk::PageNumberSettings());
+              const Bytes again = two;
+              two.insert(two.end(), again.begin(), again.end());
+              return two;
+            }());
+}
+
+// Line 1 is written whole; the bad line 2 and everything after it are not.
+TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore) {
+  struct Case {
+    std::string type;
+    std::string line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Box", R"({"fields":{"min_z":1}})",
+       "line 2: field min_z: a Box has no such field; its fields are min_x, min_y, max_x, max_y"},
+      {"Box", R"({"fields":{"min_x":"one"}})",
+       "line 2: field min_x: expected a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" with "
+       "the 16 hex digits of a NaN, got a string \"one\""},
+      {"Box", R"({"fields":{"max_y":9007199254740993}})",
+       "line 2: field max_y: the whole number 9007199254740993 has no exact double; write it "
+       "as a number with a fraction or an exponent"},
+      {"Box", R"({"fields":{"max_y":"nan:0x7FF0000000000000"}})",
+       "line 2: field max_y: a string \"nan:0x7FF0000000000000\" is no NaN: the 16 hex digits "
+       "of a NaN have all exponent bits set and a fraction other than 0"},
+      {"TextParams", R"({"fields":{"font_size":2147483648}})",
+       "line 2: field font_size: 2147483648 is out of range: a 32-bit value lies from "
+       "-2147483648 to 2147483647"},
+      {"TextParams", R"({"fields":{"font_size":-2147483649}})",
+       "line 2: field font_size: -2147483649 is out of range: a 32-bit value lies from "
+       "-2147483648 to 2147483647"},
+      {"TextParams", R"({"fields":{"text_box":{"min_x":true}}})",
+       "line 2: field text_box.min_x: expected a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" "
+       "with the 16 hex digits of a NaN, got a boolean true"},
+      {"TextParams", R"({"fields":{"text":{"hex":"F"}}})",
+       "line 2: field text: expected {\"hex\": ...} to hold two hex digits a byte, got a string "
+       "\"F\""},
+      {"TextParams", R"({"fields":{"vertical_alignment":"MIDDLE"}})",
+       "line 2: field vertical_alignment: a string \"MIDDLE\" names no VerticalAlignment; give "
+       "one of VERTICALALIGNMENT_TOP, VERTICALALIGNMENT_MIDDLE, VERTICALALIGNMENT_BOTTOM, or "
+       "a 32-bit number"},
+      {"TextParams", R"({"fields":{"text":null}})",
+       "line 2: field text: expected a string, or {\"hex\": \"...\"} with two hex digits a byte, "
+       "got null"},
+      {"PageNumberSettings", R"({"fields":{"font":"x"},"noncanonical":[{"field":"font_size","byte":2}]})",
+       "line 2: field noncanonical: field font_size is absent, and its presence byte is 00"},
+      {"PageNumberSettings", R"({"type":"Box"})",
+       "line 2: field type: expected \"PageNumberSettings\", got a string \"Box\""},
+      {"PageNumberSettings", R"({"damage":"input ends","offset":3})",
+       "line 2: field damage: a value's object holds type, number, offset, size, fields and "
+       "noncanonical, nothing else: damage is no value"},
+      {"VerticalAlignment", R"({"value":2147483648})",
+       "line 2: field value: 2147483648 is out of range: a 32-bit value lies from -2147483648 "
+       "to 2147483647"},
+      {"VerticalAlignment", R"([1])", "line 2: expected an object, got an array"},
+      {"Box", R"({"fields":{"min_x":1e999}})",
+       "line 2: not JSON: number overflow parsing '1e999'"},
+      {"Box", std::string(40, '[') + std::string(40, ']'),
+       "line 2: not JSON: nested deeper than 16 levels"},
+      {"Box", R"({"fields":)",
+       "line 2: not JSON: at column 11: syntax error while parsing value - unexpected end of input; expected "
+       "'[', '{', or a literal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string first = c.type == "VerticalAlignment" ? R"({"value":1})" : "{}";
+    const Encoded encoded = encodeJson(c.type, first + "\n" + c.line + "\n{}\n");
+    ASSERT_TRUE(encoded.error);
+    EXPECT_EQ(*encoded.error, c.message);
+    const Bytes expected = c.type == "VerticalAlignment"
+                               ? wireForm(mk::VERTICALALIGNMENT_MIDDLE)
+                               : [&] {
+                                   Bytes bytes;
+                                   catalog::visitTypeNamed(c.type, [&](auto tag) {
+                                     bytes = wireForm(typename decltype(tag)::type());
+                                   });
+                                   return bytes;
+                                 }();
+    EXPECT_EQ(encoded.bytes, expected);
+  }
+}
+
+}  // namespace

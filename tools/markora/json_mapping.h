@@ -1,0 +1,312 @@
+// The JSON form of every value, for decode --json and encode --json, learnt from the catalog's
+// fields. It is lossless: a value read back from its JSON encodes to the bytes it came from.
+//
+//   int          a JSON integer, -2147483648 to 2147483647
+//   double       a JSON number in the shortest form that reads back to the same bits ("-0.0"
+//                keeps its sign); "inf" and "-inf"; a NaN as "nan:0x" and the 16 hex digits
+//                of its bits ("nan:0x7FF8000000000000"); encode also takes "nan" for that
+//                one, and a JSON integer that a double holds exactly
+//   string       a JSON string where the bytes are valid UTF-8, escaped to ASCII; otherwise
+//                {"hex": "FF00..."}, two hex digits a byte (encode takes either for any string)
+//   enumeration  the enumerator's name, or the number where the value names none
+//   record       an object of its fields by label, in wire order
+//   optional     null when absent; the value when present (a present empty string is "")
+//
+// A value of the input is one object on a line of its own: its type, its number in the input
+// from 1, its offset and size in bytes, and "fields" (a record) or "value" (an enumeration);
+// "noncanonical" lists the presence bytes other than 00 and 01, each with its field, offset
+// and byte, so that encode writes them back.
+//
+// The JSON library writes every number and string and parses every line. Neither direction
+// holds a nested document of the library's, whose destruction allocates: a line is written
+// piece by piece, and read into a JsonNode, so that exhausted memory is told like everywhere
+// else in the tool rather than ending the process in a destructor.
+#ifndef MARKORA_TOOL_JSON_MAPPING_H
+#define MARKORA_TOOL_JSON_MAPPING_H
+
+#include "annotated_decode.h"
+
+#include <markora_catalog/types.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace markora_tool {
+
+// A JSON document that holds no value of the type asked for. field is where, as the text form
+// labels it (text_box.min_x); empty for the object as a whole.
+class JsonValueError : public std::runtime_error {
+ public:
+  JsonValueError(std::string field, const std::string& message)
+      : std::runtime_error(message), field_(std::move(field)) {}
+  const std::string& field() const { return field_; }
+
+ private:
+  std::string field_;
+};
+
+// One parsed JSON value. Its nesting is bounded by the parser (kJsonDepthLimit), so that its
+// recursive destruction stays shallow.
+struct JsonNode {
+  enum class Kind { null, boolean, integer, unsigned_integer, real, string, array, object };
+  Kind kind = Kind::null;
+  bool boolean = false;
+  std::int64_t integer = 0;
+  std::uint64_t unsigned_integer = 0;
+  double real = 0;
+  std::string text;      // a string, or a number as it was written
+  std::vector<std::pair<std::string, JsonNode>> members;  // an object's, in order
+  std::vector<JsonNode> elements;                         // an array's
+
+  bool isInteger() const { return kind == Kind::integer || kind == Kind::unsigned_integer; }
+  // The member named key, or nullptr.
+  const JsonNode* find(std::string_view key) const;
+};
+
+// Deeper than any value of the interface nests.
+constexpr std::size_t kJsonDepthLimit = 16;
+
+// Parses one JSON text. Throws JsonValueError (no field) for one that is malformed or nested
+// deeper than kJsonDepthLimit, with what the parser says and where.
+JsonNode parseJson(std::string_view text);
+
+// "a string \"ab...\"", "an object": what a message says it found.
+std::string describeJson(const JsonNode& json);
+
+// The JSON text of a scalar, in ASCII alone: other characters as \u escapes.
+std::string jsonText(std::string_view text);
+std::string jsonNumber(std::int64_t value);
+std::string jsonNumber(std::uint64_t value);
+
+std::string intToJson(int value);
+int intFromJson(const JsonNode& json, const std::string& field);
+std::string doubleToJson(double value);
+double doubleFromJson(const JsonNode& json, const std::string& field);
+std::string stringToJson(const std::string& value);
+std::string stringFromJson(const JsonNode& json, const std::string& field);
+
+// A presence byte that is neither 00 nor 01: the library reads it as present, and writes 01.
+struct NonCanonicalByte {
+  std::string field;         // the optional field's label
+  std::uint64_t offset = 0;  // of the byte in the input
+  unsigned char byte = 0;
+};
+
+// The presence bytes of an annotated value that are not canonical; offset is the value's.
+std::vector<NonCanonicalByte> nonCanonicalBytes(const Annotation& annotation,
+                                                std::uint64_t offset);
+
+// A JSON object written member by member: {"a":1,"b":"x"}.
+class JsonObjectText {
+ public:
+  JsonObjectText& add(std::string_view key, const std::string& json) {
+    text_ += text_.empty() ? "{" : ",";
+    text_ += jsonText(key);
+    text_ += ':';
+    text_ += json;
+    return *this;
+  }
+  std::string finish() const { return text_.empty() ? std::string("{}") : text_ + "}"; }
+
+ private:
+  std::string text_;
+};
+
+namespace detail {
+
+template <typename E>
+std::string enumerationToJson(E value) {
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    if (enumerator.value == value) {
+      return jsonText(enumerator.name);
+    }
+  }
+  return intToJson(static_cast<int>(value));
+}
+
+template <typename E>
+E enumerationFromJson(const JsonNode& json, const std::string& field) {
+  if (json.kind == JsonNode::Kind::string) {
+    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+      if (enumerator.name == json.text) {
+        return mk::FromString<E>(json.text);
+      }
+    }
+    std::string names;
+    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+      names += (names.empty() ? "" : ", ") + std::string(enumerator.name);
+    }
+    throw JsonValueError(field, describeJson(json) + " names no " +
+                                    std::string(catalog::nameOf<E>()) + "; give one of " +
+                                    names + ", or a 32-bit number");
+  }
+  if (json.isInteger()) {
+    return static_cast<E>(intFromJson(json, field));
+  }
+  throw JsonValueError(field, "expected a " + std::string(catalog::nameOf<E>()) +
+                                  " name or a 32-bit number, got " + describeJson(json));
+}
+
+template <typename V>
+std::string toJson(const V& value);
+template <typename V>
+V fromJson(const JsonNode& json, const std::string& field);
+
+template <typename R>
+std::string recordToJson(const R& record) {
+  JsonObjectText object;
+  catalog::forEachField<R>([&](const auto& field) {
+    using F = std::decay_t<decltype(field)>;
+    if (F::optional && !field.present(record)) {
+      object.add(field.label, "null");
+    } else {
+      object.add(field.label, toJson<typename F::Value>(field.get(record)));
+    }
+  });
+  return object.finish();
+}
+
+template <typename R>
+std::string fieldLabels() {
+  std::string labels;
+  catalog::forEachField<R>([&](const auto& field) {
+    labels += (labels.empty() ? "" : ", ") + std::string(field.label);
+  });
+  return labels;
+}
+
+// prefix is the record's own path with a dot, empty at the top.
+template <typename R>
+R recordFromJson(const JsonNode& json, const std::string& prefix) {
+  const std::string here = prefix.empty() ? prefix : prefix.substr(0, prefix.size() - 1);
+  if (json.kind != JsonNode::Kind::object) {
+    throw JsonValueError(here, "expected an object of the fields of a " +
+                                   std::string(catalog::nameOf<R>()) + ", got " +
+                                   describeJson(json));
+  }
+  for (const auto& member : json.members) {
+    bool known = false;
+    catalog::forEachField<R>(
+        [&](const auto& field) { known = known || field.label == member.first; });
+    if (!known) {
+      throw JsonValueError(prefix + member.first, "a " + std::string(catalog::nameOf<R>()) +
+                                                      " has no such field; its fields are " +
+                                                      fieldLabels<R>());
+    }
+  }
+  R record;
+  catalog::forEachField<R>([&](const auto& field) {
+    using F = std::decay_t<decltype(field)>;
+    const JsonNode* found = json.find(field.label);
+    if (found == nullptr) {
+      return;  // a field left out keeps its default
+    }
+    if constexpr (F::optional) {
+      if (found->kind == JsonNode::Kind::null) {
+        field.clear(record);
+        return;
+      }
+    }
+    field.set(record, fromJson<typename F::Value>(*found, prefix + std::string(field.label)));
+  });
+  return record;
+}
+
+template <typename V>
+std::string toJson(const V& value) {
+  constexpr catalog::WireKind kind = catalog::kindOf<V>();
+  if constexpr (kind == catalog::WireKind::integer) {
+    return intToJson(value);
+  } else if constexpr (kind == catalog::WireKind::real) {
+    return doubleToJson(value);
+  } else if constexpr (kind == catalog::WireKind::string) {
+    return stringToJson(value);
+  } else if constexpr (kind == catalog::WireKind::enumeration) {
+    return enumerationToJson(value);
+  } else {
+    return recordToJson(value);
+  }
+}
+
+template <typename V>
+V fromJson(const JsonNode& json, const std::string& field) {
+  constexpr catalog::WireKind kind = catalog::kindOf<V>();
+  if constexpr (kind == catalog::WireKind::integer) {
+    return intFromJson(json, field);
+  } else if constexpr (kind == catalog::WireKind::real) {
+    return doubleFromJson(json, field);
+  } else if constexpr (kind == catalog::WireKind::string) {
+    return stringFromJson(json, field);
+  } else if constexpr (kind == catalog::WireKind::enumeration) {
+    return enumerationFromJson<V>(json, field);
+  } else {
+    return recordFromJson<V>(json, field + ".");
+  }
+}
+
+}  // namespace detail
+
+// The line of value number number of the input, which lies at offset and is size bytes.
+template <typename T>
+std::string valueToJson(const T& value, std::uint64_t number, std::uint64_t offset,
+                        std::uint64_t size, const std::vector<NonCanonicalByte>& noncanonical) {
+  JsonObjectText line;
+  line.add("type", jsonText(catalog::nameOf<T>()))
+      .add("number", jsonNumber(number))
+      .add("offset", jsonNumber(offset))
+      .add("size", jsonNumber(size));
+  if constexpr (catalog::is_enumeration<T>) {
+    line.add("value", detail::enumerationToJson(value));
+  } else {
+    line.add("fields", detail::recordToJson(value));
+  }
+  if (!noncanonical.empty()) {
+    std::string bytes = "[";
+    for (const NonCanonicalByte& item : noncanonical) {
+      bytes += (bytes.size() == 1 ? "" : ",") + JsonObjectText()
+                                                   .add("field", jsonText(item.field))
+                                                   .add("offset", jsonNumber(item.offset))
+                                                   .add("byte", intToJson(item.byte))
+                                                   .finish();
+    }
+    line.add("noncanonical", bytes + "]");
+  }
+  return line.finish();
+}
+
+// A value read back from its line object, with the presence bytes its "noncanonical" lists.
+template <typename T>
+struct JsonValue {
+  T value;
+  std::vector<NonCanonicalByte> noncanonical;  // offsets unused
+};
+
+// Checks the line object's keys ("type" must be T's name); "number", "offset" and "size" are
+// taken as they come, for they describe where the value was, not what it is.
+void checkLineKeys(const JsonNode& line, std::string_view type, bool record);
+std::vector<NonCanonicalByte> noncanonicalFromJson(const JsonNode& line);
+
+template <typename T>
+JsonValue<T> valueFromJson(const JsonNode& line) {
+  checkLineKeys(line, catalog::nameOf<T>(), catalog::is_record<T>);
+  JsonValue<T> result{T(), noncanonicalFromJson(line)};
+  if constexpr (catalog::is_enumeration<T>) {
+    if (const JsonNode* found = line.find("value")) {
+      result.value = detail::enumerationFromJson<T>(*found, "value");
+    }
+  } else {
+    if (const JsonNode* found = line.find("fields")) {
+      result.value = detail::recordFromJson<T>(*found, "");
+    }
+  }
+  return result;
+}
+
+}  // namespace markora_tool
+
+#endif  // MARKORA_TOOL_JSON_MAPPING_H
