@@ -1,6 +1,6 @@
 // The tool's decode over a capture: a million values of one record, each the catalog's typical
-// one, read as the tool reads standard input and printed in every view into a sink that throws
-// the text away, so that neither a terminal nor a pipe is measured. Figures per second: values,
+// one, read as the tool reads standard input and printed in every view (JSON Lines too) into a
+// sink that throws the text away, so that neither a terminal nor a pipe is measured. Figures per second: values,
 // and bytes of the capture (bytes_per_second).
 
 #include "allocation_counter.h"
@@ -96,13 +96,13 @@ struct View {
   void (*ask)(markora_tool::DecodeRequest& request);
 };
 
-// Every view of the decode command. The JSON form is one more entry here, its request asking
-// for JSON, once the decoder has it.
+// Every view of the decode command, JSON Lines among them.
 constexpr View kViews[] = {
     {"text", [](markora_tool::DecodeRequest& request) { request.view = DecodeView::text; }},
     {"hex", [](markora_tool::DecodeRequest& request) { request.view = DecodeView::hex; }},
     {"annotate",
      [](markora_tool::DecodeRequest& request) { request.view = DecodeView::annotate; }},
+    {"json", [](markora_tool::DecodeRequest& request) { request.json = true; }},
 };
 
 template <typename R>
