@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
   markora_bench::registerMarshallerBenchmarks();
   markora_bench::registerTextBenchmarks();
   markora_bench::registerSizeSweepBenchmarks();
+  markora_bench::registerToolBenchmarks();
 #ifdef MARKORA_BENCH_PROTOBUF
   markora_bench::registerProtobufBenchmarks();
   benchmark::AddCustomContext("protobuf", markora_bench::protobufVersion());

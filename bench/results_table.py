@@ -6,7 +6,8 @@
 Each file is one run of the benchmark binary. Its context says whether the process had one
 thread or a second one (plain or atomic shared_ptr counts), and whether malloc was told to keep
 freed memory (GLIBC_TUNABLES); the file names do not matter. Every figure is the median over
-the run's repetitions. Prints the table of operations, then the text-size sweep.
+the run's repetitions. Prints the table of operations, then the text-size sweep, then the
+tool's decode of a capture.
 """
 
 import json
@@ -17,6 +18,7 @@ from collections import defaultdict
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 PROTOBUF = "protobuf/"
 SWEEP = "TextParamsSweep/"
+TOOL = "ToolDecode/"
 
 
 class Run:
@@ -44,7 +46,7 @@ class Run:
         for name, entries in samples.items():
             self.time[name] = statistics.median(
                 e["real_time"] * NS_PER_UNIT[e.get("time_unit", "ns")] for e in entries)
-            for counter in ("allocs", "bytes_per_second"):
+            for counter in ("allocs", "bytes_per_second", "values_per_second"):
                 values = [e[counter] for e in entries if counter in e]
                 if values:
                     self.counters[name][counter] = statistics.median(values)
@@ -89,7 +91,7 @@ def split(name):
 
 
 def operations_table(one, several):
-    names = [n for n in one.time if not n.startswith((PROTOBUF, SWEEP))]
+    names = [n for n in one.time if not n.startswith((PROTOBUF, SWEEP, TOOL))]
     # Groups in the order of their first benchmark, operations in registration order.
     first = {}
     for name in names:
@@ -148,6 +150,30 @@ def sweep_table(one, kept):
     return lines
 
 
+def tool_table(one, several):
+    """The tool's decode of a capture: values and capture bytes per second, by type and view."""
+    names = sorted((n for n in one.time if n.startswith(TOOL)), key=lambda n: one.order[n])
+    header = ["Type", "view", "values/s", "capture MB/s", "ns per value", "allocations per value"]
+    if several:
+        header += ["values/s, two threads"]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for name in names:
+        _, type_name, view = name.split("/")
+        counters = one.counters[name]
+        values = counters.get("values_per_second")
+        row = [type_name, view,
+               number(values) if values else "—",
+               f"{counters['bytes_per_second'] / 1e6:.0f}" if "bytes_per_second" in counters
+               else "—",
+               number(1e9 / values) if values else "—",
+               number(counters["allocs"]) if "allocs" in counters else "—"]
+        if several:
+            twin = several.counters.get(name, {}).get("values_per_second")
+            row.append(number(twin) if twin else "—")
+        lines.append("| " + " | ".join(row) + " |")
+    return lines
+
+
 def main(paths):
     if not paths:
         print(__doc__.strip(), file=sys.stderr)
@@ -185,6 +211,9 @@ def main(paths):
     if any(n.startswith(SWEEP) for n in one.time):
         print()
         print("\n".join(sweep_table(one, kept)))
+    if any(n.startswith(TOOL) for n in one.time):
+        print()
+        print("\n".join(tool_table(one, several)))
     for error in errors:
         print(f"results_table.py: {error}", file=sys.stderr)
     return 1 if errors else 0

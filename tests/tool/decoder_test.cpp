@@ -2,6 +2,7 @@
 // in, the values before damage kept, and no read past what --count asks for.
 
 #include "decoder.h"
+#include "text_display.h"
 #include "tool_errors.h"
 
 #include <markora_catalog/wire.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -116,6 +118,93 @@ TEST(Decoder, PrintsTheSameWhateverPiecesTheInputArrivesIn) {
       const Decoded decoded = decode("PageNumberSettings", bytes, view, piece);
       EXPECT_EQ(decoded.out, whole);
       EXPECT_FALSE(decoded.damage);
+    }
+  }
+}
+
+// Every view makes a value's lines in a buffer it keeps from value to value, and the annotated
+// view walks every value with one reader: whatever the values before it, a value prints as it
+// prints alone.
+TEST(Decoder, PrintsEachValueAsAloneWhateverTheValuesBeforeIt) {
+  const std::vector<mk::PageNumberSettings> values = {
+      mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "a long prefix of the page",
+                             " of 10", "Arial", 12),
+      mk::PageNumberSettings(),
+      mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(17), "a\nb", "",
+                             std::nullopt, -1),
+      mk::PageNumberSettings(-5, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "", "s", std::string(40, 'f'),
+                             std::nullopt),
+      mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "p", "", "Arial", 12)};
+  for (const DecodeView view : {DecodeView::text, DecodeView::hex, DecodeView::annotate}) {
+    Bytes all;
+    std::string alone;
+    std::uint64_t offset = 0;
+    for (const mk::PageNumberSettings& value : values) {
+      const Bytes one = wireForm(value);
+      std::string printed = decode("PageNumberSettings", one, view).out;
+      if (view == DecodeView::annotate) {
+        // Alone, a value is the first at offset 0.
+        const std::string first = "PageNumberSettings #1 at offset 0,";
+        ASSERT_EQ(printed.rfind(first, 0), 0u) << printed;
+        printed.replace(0, first.size(),
+                        "PageNumberSettings #" + std::to_string(&value - values.data() + 1) +
+                            " at offset " + std::to_string(offset) + ",");
+        // The offsets column counts from the input's first byte.
+        std::string shifted;
+        std::istringstream lines(printed);
+        for (std::string line; std::getline(lines, line);) {
+          if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] >= '0' && line[2] <= '9') {
+            const std::size_t end = line.find(' ', 2);
+            const std::string field_offset =
+                std::to_string(std::stoull(line.substr(2, end - 2)) + offset);
+            line = "  " + field_offset + line.substr(2 + field_offset.size());
+          }
+          shifted += line + "\n";
+        }
+        printed = shifted;
+      }
+      alone += printed;
+      all.insert(all.end(), one.begin(), one.end());
+      offset += one.size();
+    }
+    EXPECT_EQ(decode("PageNumberSettings", all, view).out, alone)
+        << "view " << static_cast<int>(view);
+  }
+}
+
+// A text longer than the tool's pieces of output goes out whole, escaped as everywhere.
+TEST(Decoder, PrintsATextLongerThanItsPiecesOfOutputWhole) {
+  std::string text;
+  while (text.size() < 300000) {
+    text += "plain words \\ \x01\xce\xa9\xe2\x80\xae ";
+  }
+  const mk::TextParams value(text, mk::Box(0, 0, 100, 20), mk::VERTICALALIGNMENT_MIDDLE,
+                             mk::HORIZONTALALIGNMENT_CENTER, "Arial", 12);
+  const std::string shown = markora_tool::escapeControls(mk::ToString(value));
+  EXPECT_EQ(decode("TextParams", wireForm(value), DecodeView::text).out, shown + "\n");
+  const std::string annotated = decode("TextParams", wireForm(value), DecodeView::annotate).out;
+  EXPECT_EQ(annotated.substr(annotated.find("\n  = ") + 5), shown + "\n");
+}
+
+// A stream that takes nothing, and only sets badbit, as one without exceptions does.
+class RefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(Decoder, TellsAWriteThatFailsInEveryView) {
+  for (const DecodeView view : {DecodeView::text, DecodeView::hex, DecodeView::annotate}) {
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    PiecewiseSource input(settingsStream(), 1 << 20);
+    DecodeRequest request;
+    request.view = view;
+    try {
+      markora_tool::decodeValues("PageNumberSettings", input, out, request);
+      ADD_FAILURE() << "no IoError, view " << static_cast<int>(view);
+    } catch (const markora_tool::IoError& error) {
+      EXPECT_STREQ(error.what(), "cannot write the output");
     }
   }
 }

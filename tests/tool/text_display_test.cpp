@@ -3,12 +3,26 @@
 
 #include "text_display.h"
 
+#include <markora/markora.h>
+
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <cstddef>
 #include <ostream>
 #include <string>
 
 namespace {
+
+namespace mk = velt::iface::markora;
 
 struct EscapeCase {
   const char* what;
@@ -57,9 +71,106 @@ INSTANTIATE_TEST_SUITE_P(
       return "Case" + std::to_string(param.index);
     });
 
+// Plain text goes by eight bytes at a time: every byte that is escaped, and every neighbour of
+// those that is not, must be found at any place in a word and across the end of one.
+TEST(TextDisplay, FindsEveryEscapeWhereverItStandsInALongText) {
+  struct Piece {
+    std::string text;
+    std::string escaped;  // by escapeControls
+    std::string quoted;   // inside quoted's quotes
+  };
+  const Piece pieces[] = {
+      {std::string(1, '\0'), "\\x00", "\\x00"},
+      {"\x1f", "\\x1f", "\\x1f"},
+      {" ", " ", " "},
+      {"~", "~", "~"},
+      {"\x7f", "\\x7f", "\\x7f"},
+      {"\\", "\\\\", "\\\\"},
+      {"\"", "\"", "\\\""},
+      {"[", "[", "["},
+      {"]", "]", "]"},
+      {"!", "!", "!"},
+      {"#", "#", "#"},
+      {"\x80", "\\x80", "\\x80"},
+      {"\xc2\x9b", "\\xc2\\x9b", "\\xc2\\x9b"},
+      {"\xc2\xa0", "\xc2\xa0", "\xc2\xa0"},
+      {"\xe2\x80\xae", "\\xe2\\x80\\xae", "\\xe2\\x80\\xae"},
+  };
+  constexpr std::size_t kLength = 24;
+  for (const Piece& piece : pieces) {
+    for (std::size_t at = 0; at + piece.text.size() <= kLength; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(kLength - at - piece.text.size(), 'z');
+      const std::string text = before + piece.text + after;
+      EXPECT_EQ(markora_tool::escapeControls(text), before + piece.escaped + after)
+          << "at " << at << ": " << piece.escaped;
+      EXPECT_EQ(markora_tool::quoted(text), "\"" + before + piece.quoted + after + "\"")
+          << "at " << at << ": " << piece.quoted;
+    }
+  }
+}
+
 TEST(TextDisplay, QuotesWithTheSameEscapesAndAQuoteEscaped) {
   EXPECT_EQ(markora_tool::quoted("say \"\xc2\x9b\" \\ \xce\xa9"),
             "\"say \\\"\\xc2\\x9b\\\" \\\\ \xce\xa9\"");
+}
+
+// LibraryText stands for mk::ToString in the annotated view: the same characters for every
+// double (to_chars for the finite ones), int and enumeration.
+TEST(LibraryText, WritesTheCharactersOfTheLibrarysToString) {
+  markora_tool::LibraryText text;
+  std::string all;   // many values into one string, as the view appends them
+  std::string want;
+  const auto expect = [&](const auto& value) {
+    const std::string alone = mk::ToString(value);
+    std::string shown = "x";
+    text.append(shown, value);
+    ASSERT_EQ(shown, "x" + alone) << alone;
+    text.append(all, value);
+    want += alone;
+  };
+
+  std::vector<double> doubles = {0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3, 100, 20.5, 0.125,
+                                 DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN,
+                                 std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity()};
+  // Where %g switches between fixed and exponent form, and where rounding to six digits
+  // carries into a seventh.
+  for (int exponent = -310; exponent <= 310; ++exponent) {
+    const double power = std::pow(10.0, exponent);
+    for (const double scale : {1.0, 0.9999995, 0.99999949999, 9.999995, 9.99999499999}) {
+      const double value = power * scale;
+      doubles.insert(doubles.end(), {value, -value, std::nextafter(value, 0.0),
+                                     std::nextafter(value, HUGE_VAL)});
+    }
+  }
+  // NaNs of both signs and several payloads, and bit patterns of every kind.
+  std::mt19937_64 random(20261225);
+  std::vector<std::uint64_t> patterns = {0x7ff8000000000000u, 0xfff8000000000000u,
+                                         0x7ff0000000000001u, 0xfff0000000000001u,
+                                         0x7fffffffffffffffu, 0xffffffffffffffffu,
+                                         0x7ff4000000000abcu, 0x000fffffffffffffu};
+  for (int i = 0; i < 200000; ++i) {
+    patterns.push_back(random());
+  }
+  for (const std::uint64_t pattern : patterns) {
+    double value = 0;
+    std::memcpy(&value, &pattern, sizeof value);
+    doubles.push_back(value);
+  }
+  for (const double value : doubles) {
+    expect(value);
+  }
+  for (const int value : {0, 1, -1, 12, INT_MAX, INT_MIN, INT_MIN + 1}) {
+    expect(value);
+  }
+  for (const int raw : {0, 1, 2, 3, 5, -1, INT_MIN, INT_MAX}) {
+    expect(static_cast<mk::VerticalAlignment>(raw));
+    expect(static_cast<mk::HorizontalAlignment>(raw));
+    expect(static_cast<mk::BitmapColorType>(raw));
+    expect(static_cast<mk::PageNumberLocation>(raw));
+  }
+  EXPECT_EQ(all, want);
 }
 
 TEST(TextDisplay, ShowsBytesAsUpperCaseHexPairs) {

@@ -29,92 +29,129 @@ constexpr bool kLengthPrefixed = true;
 
 }  // namespace
 
-FieldReader::FieldReader(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+FieldReader::FieldReader() : stream_(catalog::streamOf()) {}
 
-int FieldReader::readInt(const std::string& name) {
+void FieldReader::start(const unsigned char* data, std::size_t size) {
+  data_ = data;
+  size_ = size;
+  next_ = 0;
+  used_ = 0;
+  annotation_.consumed = 0;
+  annotation_.shortfall.reset();
+  at_least_ = 0;
+}
+
+int FieldReader::readInt(std::string_view prefix, std::string_view label) {
   int value = 0;
-  note(name, sizeOf(tx::IntMarshaller::SizeOf(0)), false, [&] {
+  note(prefix, label, {}, sizeOf(tx::IntMarshaller::SizeOf(0)), false, [&](std::string& shown) {
     value = tx::IntMarshaller::Decode(stream_, context_.handler);
-    return mk::ToString(value);
+    values_.append(shown, value);
   });
   return value;
 }
 
-double FieldReader::readDouble(const std::string& name) {
+double FieldReader::readDouble(std::string_view prefix, std::string_view label) {
   double value = 0;
-  note(name, sizeOf(tx::DoubleMarshaller::SizeOf(0.0)), false, [&] {
-    value = tx::DoubleMarshaller::Decode(stream_, context_.handler);
-    return mk::ToString(value);
-  });
+  note(prefix, label, {}, sizeOf(tx::DoubleMarshaller::SizeOf(0.0)), false,
+       [&](std::string& shown) {
+         value = tx::DoubleMarshaller::Decode(stream_, context_.handler);
+         values_.append(shown, value);
+       });
   return value;
 }
 
-std::string FieldReader::readString(const std::string& name) {
+std::string FieldReader::readString(std::string_view prefix, std::string_view label) {
   std::string value;
-  note(name, sizeOf(tx::StringMarshaller::SizeOf(std::string())), kLengthPrefixed, [&] {
-    value = tx::StringMarshaller::Decode(stream_, context_.handler);
-    return quoted(value);
-  });
+  note(prefix, label, {}, sizeOf(tx::StringMarshaller::SizeOf(std::string())), kLengthPrefixed,
+       [&](std::string& shown) {
+         value = tx::StringMarshaller::Decode(stream_, context_.handler);
+         appendQuoted(shown, value);
+       });
   return value;
 }
 
-bool FieldReader::readPresence(const std::string& name) {
+bool FieldReader::readPresence(std::string_view prefix, std::string_view label) {
   bool present = false;
-  note(name, 1, false, [&] {
+  note(prefix, label, " presence", 1, false, [&](std::string& shown) {
     const unsigned char byte = *stream_->Read(1);
     present = byte != 0;
     // The library takes any byte but 00 for present, and writes 01.
-    return std::string(byte > 1 ? "present, not canonical" : present ? "present" : "absent");
+    shown += byte > 1 ? "present, not canonical" : present ? "present" : "absent";
   });
   return present;
 }
 
-Annotation FieldReader::finish() && {
+const Annotation& FieldReader::finish() {
+  // Fields an earlier walk had beyond this one's go; a value of the same shape keeps them all.
+  annotation_.fields.resize(used_);
   if (annotation_.shortfall) {
     annotation_.shortfall->at_least = at_least_;
   }
-  return std::move(annotation_);
+  return annotation_;
 }
 
-void FieldReader::note(const std::string& name, std::size_t smallest, bool length_prefixed,
-                       const std::function<std::string()>& decode) {
-  if (annotation_.shortfall) {
-    at_least_ += smallest;
-    return;
+WireField& FieldReader::nextField(std::string_view prefix, std::string_view label,
+                                  std::string_view suffix, std::size_t offset) {
+  if (used_ == annotation_.fields.size()) {
+    annotation_.fields.emplace_back();
   }
-  const std::size_t offset = next_;
-  const std::size_t left = size_ - offset;
-  const unsigned char* first = data_ + offset;
-  const auto kept = [&](std::size_t size) {
-    return Bytes(first, first + std::min(size, kFieldBytesKept));
-  };
-  // The field's bytes: its fixed size, or its length prefix and what that says, as far as
-  // the bytes go. Bounds by subtraction: a prefix may say 4 GiB.
+  WireField& field = annotation_.fields[used_++];
+  // A value of the shape of the one before has the same names: they are compared, not copied.
+  std::string& name = field.name;
+  const bool same = name.size() == prefix.size() + label.size() + suffix.size() &&
+                    name.compare(0, prefix.size(), prefix) == 0 &&
+                    name.compare(prefix.size(), label.size(), label) == 0 &&
+                    name.compare(prefix.size() + label.size(), suffix.size(), suffix) == 0;
+  if (!same) {
+    name.assign(prefix).append(label).append(suffix);
+  }
+  field.offset = offset;
+  field.value.clear();
+  return field;
+}
+
+std::size_t FieldReader::fieldWindow(WireField& field, std::size_t smallest,
+                                     bool length_prefixed) {
+  const std::size_t left = size_ - field.offset;
+  const unsigned char* first = data_ + field.offset;
+  // Bounds by subtraction: a prefix may say 4 GiB.
   std::size_t window = std::min(left, smallest);
-  std::optional<std::uint64_t> length;
+  field.length.reset();
   if (length_prefixed && left >= smallest) {
-    length = catalog::loadLittleEndian32(first);
-    window = *length > left - smallest ? left : smallest + static_cast<std::size_t>(*length);
+    field.length = catalog::loadLittleEndian32(first);
+    window = *field.length > left - smallest
+                 ? left
+                 : smallest + static_cast<std::size_t>(*field.length);
   }
-  stream_ = catalog::streamOf(Bytes(first, first + window));
-  try {
-    std::string shown = decode();
-    const std::size_t size = window - stream_->Remaining();
-    annotation_.fields.push_back(
-        WireField{name, offset, size, kept(size), length, std::move(shown)});
-    next_ = offset + size;
-    annotation_.consumed = next_;
-    at_least_ = next_;
-  } catch (const tx::StreamError&) {
-    // A failed read of the runtime consumes nothing: the field's bytes start at offset.
-    const Needs field_needs = length_prefixed ? stringNeeds(first, left, smallest)
-                                              : Needs{smallest, std::nullopt};
-    annotation_.fields.push_back(WireField{name, offset, left, kept(left), length, std::string()});
-    annotation_.shortfall =
-        Shortfall{name, offset, field_needs.bytes, left, field_needs.length_prefix, 0};
-    at_least_ = offset + field_needs.bytes;
+  stream_->Clear();
+  if (window != 0) {
+    std::copy(first, first + window, stream_->Append(window));
   }
-  stream_.reset();
+  return window;
+}
+
+void FieldReader::noteWhole(WireField& field, std::size_t window) {
+  const unsigned char* first = data_ + field.offset;
+  field.size = window - stream_->Remaining();
+  field.bytes.assign(first, first + std::min(field.size, kFieldBytesKept));
+  next_ = field.offset + field.size;
+  annotation_.consumed = next_;
+  at_least_ = next_;
+}
+
+void FieldReader::noteShort(WireField& field, std::size_t smallest, bool length_prefixed) {
+  // A failed read of the runtime consumes nothing: the field's bytes start at its offset.
+  const unsigned char* first = data_ + field.offset;
+  const std::size_t offset = field.offset;
+  const std::size_t left = size_ - offset;
+  const Needs field_needs =
+      length_prefixed ? stringNeeds(first, left, smallest) : Needs{smallest, std::nullopt};
+  field.size = left;
+  field.bytes.assign(first, first + std::min(left, kFieldBytesKept));
+  field.value.clear();
+  annotation_.shortfall =
+      Shortfall{field.name, offset, field_needs.bytes, left, field_needs.length_prefix, 0};
+  at_least_ = offset + field_needs.bytes;
 }
 
 }  // namespace markora_tool::detail

@@ -10,15 +10,17 @@
 #ifndef MARKORA_TOOL_ANNOTATED_DECODE_H
 #define MARKORA_TOOL_ANNOTATED_DECODE_H
 
+#include "text_display.h"
+
 #include <markora_catalog/types.h>
 #include <markora_catalog/wire.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -79,81 +81,134 @@ namespace detail {
 // no more than one field besides the input; notes each one. Once the bytes have ended inside
 // a field, every later read only adds its field's smallest wire form to what the value needs
 // and yields a default value, so the walk still runs through every field of the value.
+//
+// One reader walks value after value: its stream, its context and the storage of its
+// annotation's fields (names, bytes and shown values) are reused, so that a run of values of
+// one shape allocates nothing after the first.
 class FieldReader {
  public:
-  FieldReader(const unsigned char* data, std::size_t size);
+  FieldReader();
+  FieldReader(const FieldReader&) = delete;
+  FieldReader& operator=(const FieldReader&) = delete;
 
-  int readInt(const std::string& name);
-  double readDouble(const std::string& name);
-  std::string readString(const std::string& name);
+  // Begins the walk of a value from the first of size bytes at data.
+  void start(const unsigned char* data, std::size_t size);
+
+  // A field is named prefix, then label: text_box. and min_x.
+  int readInt(std::string_view prefix, std::string_view label);
+  double readDouble(std::string_view prefix, std::string_view label);
+  std::string readString(std::string_view prefix, std::string_view label);
   // A byte of its own, read as the library reads it: 00 is absent, any other byte present.
-  bool readPresence(const std::string& name);
+  // It is named after the field it tells of, with " presence".
+  bool readPresence(std::string_view prefix, std::string_view label);
 
   template <typename E>
-  E readEnumeration(const std::string& name) {
+  E readEnumeration(std::string_view prefix, std::string_view label) {
     using Wire = catalog::Wire<E>;
     E value{};
-    note(name, static_cast<std::size_t>(Wire::sizeOf(E{})), false, [&] {
-      value = Wire::decode(stream_, context_);
-      return mk::ToString(value) + " (" + std::to_string(static_cast<int>(value)) + ")";
-    });
+    note(prefix, label, {}, static_cast<std::size_t>(Wire::sizeOf(E{})), false,
+         [&](std::string& shown) {
+           value = Wire::decode(stream_, context_);
+           values_.append(shown, value);
+           shown += " (";
+           values_.append(shown, static_cast<int>(value));
+           shown += ')';
+         });
     return value;
   }
 
-  Annotation finish() &&;
+  // The walk's annotation, whose storage stays the reader's.
+  const Annotation& finish();
   bool whole() const { return !annotation_.shortfall; }
 
  private:
-  // Reads one field through decode, which returns the field's value as shown, and notes it;
+  // Reads one field through decode, which appends the field's value as shown, and notes it;
   // or notes where the bytes end. smallest is the field's smallest wire form: all of it for a
   // fixed-size field, the length prefix of a length-prefixed one.
-  void note(const std::string& name, std::size_t smallest, bool length_prefixed,
-            const std::function<std::string()>& decode);
+  template <typename Decode>
+  void note(std::string_view prefix, std::string_view label, std::string_view suffix,
+            std::size_t smallest, bool length_prefixed, Decode&& decode) {
+    if (annotation_.shortfall) {
+      at_least_ += smallest;
+      return;
+    }
+    WireField& field = nextField(prefix, label, suffix, next_);
+    const std::size_t window = fieldWindow(field, smallest, length_prefixed);
+    try {
+      decode(field.value);
+    } catch (const tx::StreamError&) {
+      noteShort(field, smallest, length_prefixed);
+      return;
+    }
+    noteWhole(field, window);
+  }
+  // The next field of the annotation, its storage that of an earlier walk's where there is one.
+  WireField& nextField(std::string_view prefix, std::string_view label, std::string_view suffix,
+                       std::size_t offset);
+  // Puts the field's bytes into the stream: its fixed size, or its length prefix and what that
+  // says, as far as the bytes go; returns how many.
+  std::size_t fieldWindow(WireField& field, std::size_t smallest, bool length_prefixed);
+  void noteWhole(WireField& field, std::size_t window);
+  void noteShort(WireField& field, std::size_t smallest, bool length_prefixed);
 
   catalog::WireContext context_;
   std::shared_ptr<tx::ByteStream> stream_;  // the bytes of the field being read
-  const unsigned char* data_;
-  std::size_t size_;
+  const unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
   std::size_t next_ = 0;  // the offset of the next field
   Annotation annotation_;
+  std::size_t used_ = 0;  // fields of this walk; those after them are storage
   std::uint64_t at_least_ = 0;
+  LibraryText values_;
 };
 
 // The wire order of every type, as the library's Decode reads it: the catalog's fields, a
 // nested record's named after it (text_box.min_x), an optional one after its presence byte.
 template <typename V>
-V readValue(FieldReader& in, const std::string& name);
+V readValue(FieldReader& in, std::string_view prefix, std::string_view label);
 
 template <typename R>
-R readRecord(FieldReader& in, const std::string& prefix) {
+R readRecord(FieldReader& in, std::string_view prefix) {
   R value;
   catalog::forEachField<R>([&](const auto& field) {
     using F = std::decay_t<decltype(field)>;
-    const std::string name = prefix + std::string(field.label);
     if constexpr (F::optional) {
-      if (in.readPresence(name + " presence")) {
-        field.set(value, readValue<typename F::Value>(in, name));
+      if (in.readPresence(prefix, field.label)) {
+        field.set(value, readValue<typename F::Value>(in, prefix, field.label));
       }
     } else {
-      field.set(value, readValue<typename F::Value>(in, name));
+      field.set(value, readValue<typename F::Value>(in, prefix, field.label));
     }
   });
   return value;
 }
 
 template <typename V>
-V readValue(FieldReader& in, const std::string& name) {
+V readValue(FieldReader& in, std::string_view prefix, std::string_view label) {
   constexpr catalog::WireKind kind = catalog::kindOf<V>();
   if constexpr (kind == catalog::WireKind::integer) {
-    return in.readInt(name);
+    return in.readInt(prefix, label);
   } else if constexpr (kind == catalog::WireKind::real) {
-    return in.readDouble(name);
+    return in.readDouble(prefix, label);
   } else if constexpr (kind == catalog::WireKind::string) {
-    return in.readString(name);
+    return in.readString(prefix, label);
   } else if constexpr (kind == catalog::WireKind::enumeration) {
-    return in.readEnumeration<V>(name);
+    return in.readEnumeration<V>(prefix, label);
   } else {
-    return readRecord<V>(in, name + ".");
+    std::string nested(prefix);
+    nested.append(label).append(".");
+    return readRecord<V>(in, nested);
+  }
+}
+
+// The value of type T that reader walks from the first of size bytes at data.
+template <typename T>
+T readWhole(FieldReader& reader, const unsigned char* data, std::size_t size) {
+  reader.start(data, size);
+  if constexpr (catalog::is_enumeration<T>) {
+    return readValue<T>(reader, "", "value");
+  } else {
+    return readRecord<T>(reader, "");
   }
 }
 
@@ -162,21 +217,29 @@ V readValue(FieldReader& in, const std::string& name) {
 // Walks one value of type T from the first of size bytes at data; bytes after it are left.
 template <typename T>
 AnnotatedValue<T> annotateValue(const unsigned char* data, std::size_t size) {
-  detail::FieldReader in(data, size);
-  T value = [&] {
-    if constexpr (catalog::is_enumeration<T>) {
-      return detail::readValue<T>(in, "value");
-    } else {
-      return detail::readRecord<T>(in, "");
-    }
-  }();
-  const bool whole = in.whole();
-  AnnotatedValue<T> result{std::move(in).finish(), std::nullopt};
+  detail::FieldReader reader;
+  T value = detail::readWhole<T>(reader, data, size);
+  const bool whole = reader.whole();
+  AnnotatedValue<T> result{reader.finish(), std::nullopt};
   if (whole) {
     result.value = std::move(value);
   }
   return result;
 }
+
+// Walks value after value, as annotateValue does, reusing its storage from one to the next:
+// the annotation it returns lives until the next call.
+class Annotator {
+ public:
+  template <typename T>
+  const Annotation& annotate(const unsigned char* data, std::size_t size) {
+    detail::readWhole<T>(reader_, data, size);
+    return reader_.finish();
+  }
+
+ private:
+  detail::FieldReader reader_;
+};
 
 }  // namespace markora_tool
 

@@ -12,13 +12,16 @@
 #include <markora_catalog/wire.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -86,8 +89,8 @@ DecodeSummary decodeValues(const std::string& type, ByteSource& input, std::ostr
                            const DecodeRequest& request);
 
 // How decode walks a value's fields, for the annotated view and to learn what a value the
-// input ends inside needs: annotateValue<T>, or in a test a walk that disagrees with the
-// library on purpose.
+// input ends inside needs: by default (nullptr) the tool's own walk, which reuses its storage
+// from value to value; in a test a walk that disagrees with the library on purpose.
 template <typename T>
 using FieldWalk = AnnotatedValue<T> (*)(const unsigned char* data, std::size_t size);
 
@@ -95,7 +98,7 @@ using FieldWalk = AnnotatedValue<T> (*)(const unsigned char* data, std::size_t s
 // the tool: a ToolError with exit code 4.
 template <typename T>
 DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeRequest& request,
-                             FieldWalk<T> walk = &annotateValue<T>);
+                             FieldWalk<T> walk = nullptr);
 
 // ---- How decodeValuesOf works ----
 
@@ -107,20 +110,34 @@ inline constexpr std::size_t kReadSize = 64 * 1024;
 // Hex of more bytes than this is not padded into a column: a long string runs on.
 inline constexpr std::size_t kHexColumnBytes = 16;
 
-// "00 01 ... 1F and 968 more bytes": at most the bytes a field's annotation keeps.
-inline std::string fieldHex(const WireField& field) {
-  std::string hex = hexBytes(field.bytes.data(), field.bytes.size());
-  if (field.size > field.bytes.size()) {
-    hex += " and " + std::to_string(field.size - field.bytes.size()) + " more bytes";
-  }
-  return hex;
+inline void appendNumber(std::string& out, std::uint64_t number) {
+  char digits[20];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
 }
 
-inline std::string padded(std::string text, std::size_t width) {
-  if (text.size() < width) {
-    text.append(width - text.size(), ' ');
+inline std::size_t digitCount(std::uint64_t number) {
+  std::size_t count = 1;
+  for (; number >= 10; number /= 10) {
+    ++count;
   }
-  return text;
+  return count;
+}
+
+// " and 968 more bytes", after the hex of the bytes a field's annotation keeps; empty when it
+// keeps them all.
+inline std::string_view moreBytes(const WireField& field, char (&room)[40]) {
+  if (field.size <= field.bytes.size()) {
+    return {};
+  }
+  std::string_view text = " and ";
+  std::memcpy(room, text.data(), text.size());
+  char* at = std::to_chars(room + text.size(), room + sizeof room,
+                           static_cast<std::uint64_t>(field.size - field.bytes.size()))
+                 .ptr;
+  text = " more bytes";
+  std::memcpy(at, text.data(), text.size());
+  return std::string_view(room, static_cast<std::size_t>(at + text.size() - room));
 }
 
 // "needs 8 bytes, 4 are left", or "says 1000 bytes, 3 are left after it" of a length prefix.
@@ -200,11 +217,14 @@ Damage corruptPrefix(const WireField& field, std::uint64_t max_length, std::uint
   return damage;
 }
 
+// Each value's lines are made in one buffer, reused from value to value, and written at once;
+// a long text goes out in pieces of kPiece bytes.
 class ValuePrinter {
  public:
   ValuePrinter(std::ostream& out, DecodeView view, bool json, std::uint64_t max_length)
       : out_(out), view_(view), json_(json), max_length_(max_length) {}
 
+  // bytes, the value's wire form, is read by the hex view alone; annotation by the annotated.
   template <typename T>
   void whole(const T& value, const Annotation* annotation, const unsigned char* bytes,
              std::size_t size, std::uint64_t offset, std::uint64_t number) {
@@ -217,21 +237,34 @@ class ValuePrinter {
       check();
       return;
     }
+    line_.clear();
     switch (view_) {
       case DecodeView::text:
         break;
       case DecodeView::hex:
-        out_ << hexBytes(bytes, size) << "  ";
+        appendHexBytes(line_, bytes, size);
+        line_ += "  ";
         break;
       case DecodeView::annotate:
-        out_ << title<T>(number) << " at offset " << offset << ", " << size << " bytes:\n";
+        appendTitle<T>(number, offset);
+        line_ += ", ";
+        appendNumber(line_, size);
+        line_ += " bytes:\n";
         fields(*annotation, offset, nullptr);
-        out_ << "  = ";
+        line_ += "  = ";
         break;
     }
-    writeEscaped(out_, mk::ToString(value));
-    out_ << '\n';
-    check();
+    const std::string text = mk::ToString(value);
+    std::size_t at = 0;
+    while (at < text.size()) {
+      at = appendEscapedControls(line_, text, at, kPiece);
+      if (at < text.size()) {
+        write();
+        line_.clear();
+      }
+    }
+    line_ += '\n';
+    write();
   }
 
   // The JSON view's object of a damaged range; the annotated view's line after the fields
@@ -267,9 +300,11 @@ class ValuePrinter {
     if (json_ || view_ != DecodeView::annotate) {
       return;
     }
-    out_ << title<T>(number) << " at offset " << offset << ", incomplete:\n";
+    line_.clear();
+    appendTitle<T>(number, offset);
+    line_ += ", incomplete:\n";
     fields(annotation, offset, corrupt);
-    check();
+    write();
   }
 
   void flush() {
@@ -278,7 +313,20 @@ class ValuePrinter {
   }
 
  private:
-  // The fields, up to corrupt when it is given.
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  // "TextParams #2 at offset 69"
+  template <typename T>
+  void appendTitle(std::uint64_t number, std::uint64_t offset) {
+    line_.append(catalog::nameOf<T>());
+    line_ += " #";
+    appendNumber(line_, number);
+    line_ += " at offset ";
+    appendNumber(line_, offset);
+  }
+
+  // A line a field, up to corrupt when it is given, in columns: offset, name, bytes (hex),
+  // value. Each line is sized first and filled in place.
   void fields(const Annotation& annotation, std::uint64_t offset, const WireField* corrupt) {
     const std::size_t count =
         corrupt != nullptr ? static_cast<std::size_t>(corrupt - annotation.fields.data()) + 1
@@ -288,25 +336,49 @@ class ValuePrinter {
     std::size_t hex_width = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const WireField& field = annotation.fields[i];
-      offset_width = std::max(offset_width, std::to_string(offset + field.offset).size());
+      offset_width = std::max(offset_width, digitCount(offset + field.offset));
       name_width = std::max(name_width, field.name.size());
       const std::size_t shown = std::min(field.bytes.size(), kHexColumnBytes);
       hex_width = std::max(hex_width, shown == 0 ? 0 : shown * 3 - 1);
     }
     for (std::size_t i = 0; i < count; ++i) {
       const WireField& field = annotation.fields[i];
-      std::string value = field.value;
+      std::string told;  // what stands for the value of a field the bytes are wrong in
       if (&field == corrupt) {
-        value = "corrupt: the length prefix " + beyondLimit(*field.length, max_length_);
+        told = "corrupt: the length prefix " + beyondLimit(*field.length, max_length_);
       } else if (annotation.shortfall && i + 1 == annotation.fields.size()) {
-        value = std::string("input ends: ") +
-                (annotation.shortfall->length_prefix ? "the length prefix " : "") +
-                whatIsShort(*annotation.shortfall);
+        told = std::string("input ends: ") +
+               (annotation.shortfall->length_prefix ? "the length prefix " : "") +
+               whatIsShort(*annotation.shortfall);
       }
-      out_ << "  " << padded(std::to_string(offset + field.offset), offset_width) << "  "
-           << padded(field.name, name_width) << "  " << padded(fieldHex(field), hex_width)
-           << "  " << value << '\n';
+      const std::string& value =
+          &field == corrupt || (annotation.shortfall && i + 1 == annotation.fields.size())
+              ? told
+              : field.value;
+      char room[40];
+      const std::string_view more = moreBytes(field, room);
+      const std::size_t hex_size =
+          (field.bytes.empty() ? 0 : field.bytes.size() * 3 - 1) + more.size();
+      const std::size_t start = line_.size();
+      line_.resize(start + 2 + offset_width + 2 + name_width + 2 +
+                       std::max(hex_size, hex_width) + 2 + value.size() + 1,
+                   ' ');
+      char* at = &line_[start + 2];
+      std::to_chars(at, at + offset_width, offset + field.offset);
+      at += offset_width + 2;
+      std::copy(field.name.begin(), field.name.end(), at);
+      at += name_width + 2;
+      writeHexBytes(at, field.bytes.data(), field.bytes.size());
+      std::copy(more.begin(), more.end(), at + hex_size - more.size());
+      at += std::max(hex_size, hex_width) + 2;
+      std::copy(value.begin(), value.end(), at);
+      at[value.size()] = '\n';
     }
+  }
+
+  void write() {
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    check();
   }
 
   void check() {
@@ -319,6 +391,7 @@ class ValuePrinter {
   DecodeView view_;
   bool json_;
   std::uint64_t max_length_;
+  std::string line_;  // the lines of the value being printed
 };
 
 // Whether a string of the decoded value is longer than max_length: only then is its walk
@@ -372,6 +445,16 @@ DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeR
   const catalog::WireContext context;
   ValuePrinter printer(out, request.view, request.json, request.max_length);
   DecodeSummary summary;
+  Annotator annotator;
+  Annotation walked;  // a given walk's annotation
+  // The annotation of the value at data, which lives until the next walk.
+  const auto walkAt = [&](const unsigned char* data, std::size_t size) -> const Annotation& {
+    if (walk != nullptr) {
+      walked = walk(data, size).annotation;
+      return walked;
+    }
+    return annotator.annotate<T>(data, size);
+  };
   catalog::Stream held = catalog::streamOf();
   std::uint64_t base = request.skip;  // the input offset of held's first byte, may pass 4 GiB
   std::uint64_t want = 1;  // bytes held needs unread before the next value is tried
@@ -437,7 +520,7 @@ DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeR
         break;
       }
       const unsigned char* first = held->Bytes().data() + candidate;
-      const Annotation annotation = walk(first, available).annotation;
+      const Annotation& annotation = walkAt(first, available);
       if (corruptField(annotation, request.max_length) == nullptr) {
         if (annotation.shortfall) {
           if (readMore()) {
@@ -482,7 +565,7 @@ DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeR
     const unsigned char* first = held->Bytes().data() + start;
     const std::uint64_t number = done + 1;
     if (left < want) {
-      const Annotation annotation = walk(first, left).annotation;
+      const Annotation& annotation = walkAt(first, left);
       const WireField* corrupt = corruptField(annotation, request.max_length);
       printer.partial<T>(annotation, corrupt, offset, number);
       damaged(corrupt != nullptr ? corruptPrefix<T>(*corrupt, request.max_length, offset, number)
@@ -492,10 +575,11 @@ DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeR
     try {
       const T value = catalog::Wire<T>::decode(held, context);
       const std::size_t size = left - held->Remaining();
-      std::optional<Annotation> annotation;
+      const Annotation* annotation = nullptr;
+      // A value no longer than max_length holds no string longer than it.
       if (request.view == DecodeView::annotate ||
-          holdsStringBeyond<T>(value, request.max_length)) {
-        annotation = walk(first, size).annotation;
+          (size > request.max_length && holdsStringBeyond<T>(value, request.max_length))) {
+        annotation = &walkAt(first, size);
         if (annotation->shortfall || annotation->consumed != size) {
           throw disagreement<T>(number);
         }
@@ -513,12 +597,11 @@ DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeR
         base += held->Bytes().size();
         held = catalog::streamOf();
       }
-      printer.whole(value, annotation ? &*annotation : nullptr, needs_bytes ? first : nullptr,
-                    size, offset, number);
+      printer.whole(value, annotation, needs_bytes ? first : nullptr, size, offset, number);
       ++done;
       want = 1;
     } catch (const tx::StreamError&) {
-      const Annotation annotation = walk(first, left).annotation;
+      const Annotation& annotation = walkAt(first, left);
       if (!annotation.shortfall || annotation.shortfall->at_least <= left) {
         throw disagreement<T>(number);
       }

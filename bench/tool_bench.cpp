@@ -1,0 +1,149 @@
+// The tool's decode over a capture: a million values of one record, each the catalog's typical
+// one, read as the tool reads standard input and printed in every view (JSON Lines too) into a
+// sink that throws the text away, so that neither a terminal nor a pipe is measured. Figures per second: values,
+// and bytes of the capture (bytes_per_second).
+
+#include "allocation_counter.h"
+#include "benchmarks.h"
+
+#include "decoder.h"
+
+#include <markora_catalog/samples.h>
+#include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <ios>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace markora_bench {
+namespace {
+
+namespace catalog = markora_catalog;
+using markora_tool::DecodeView;
+
+constexpr std::size_t kCaptureValues = 1000000;
+// What one read of standard input gives at most: a pipe's buffer.
+constexpr std::size_t kReadSize = 64 * 1024;
+
+// The bytes of count copies of value, one after another, as a program sends them.
+template <typename T>
+catalog::Bytes captureOf(const T& value, std::size_t count) {
+  const catalog::Bytes one = catalog::wireForm(value);
+  catalog::Bytes capture;
+  capture.reserve(one.size() * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    capture.insert(capture.end(), one.begin(), one.end());
+  }
+  return capture;
+}
+
+class CaptureSource : public markora_tool::ByteSource {
+ public:
+  explicit CaptureSource(const catalog::Bytes& capture) : capture_(capture) {}
+
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+    const std::size_t count = std::min({size, kReadSize, capture_.size() - at_});
+    std::memcpy(buffer, capture_.data() + at_, count);
+    at_ += count;
+    return count;
+  }
+
+ private:
+  const catalog::Bytes& capture_;
+  std::size_t at_ = 0;
+};
+
+// Takes every character and keeps none, in pieces of the size the tool's own output buffer
+// hands on.
+class NullSink : public std::streambuf {
+ public:
+  NullSink() { setp(buffer_, buffer_ + sizeof buffer_); }
+  std::uint64_t written() const {
+    return written_ + static_cast<std::uint64_t>(pptr() - pbase());
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    written_ += static_cast<std::uint64_t>(pptr() - pbase());
+    benchmark::DoNotOptimize(buffer_);
+    setp(buffer_, buffer_ + sizeof buffer_);
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return 0; }
+
+ private:
+  char buffer_[4096];
+  std::uint64_t written_ = 0;
+};
+
+// A view of the decode command: its name in the benchmark's, and the request that asks for it.
+struct View {
+  const char* name;
+  void (*ask)(markora_tool::DecodeRequest& request);
+};
+
+// Every view of the decode command, JSON Lines among them.
+constexpr View kViews[] = {
+    {"text", [](markora_tool::DecodeRequest& request) { request.view = DecodeView::text; }},
+    {"hex", [](markora_tool::DecodeRequest& request) { request.view = DecodeView::hex; }},
+    {"annotate",
+     [](markora_tool::DecodeRequest& request) { request.view = DecodeView::annotate; }},
+    {"json", [](markora_tool::DecodeRequest& request) { request.json = true; }},
+};
+
+template <typename R>
+void registerCapture() {
+  const std::string type(catalog::nameOf<R>());
+  for (const View& view : kViews) {
+    const std::string name = "ToolDecode/" + type + "/" + view.name;
+    benchmark::RegisterBenchmark(name.c_str(), [type, view](benchmark::State& state) {
+      // Made on the first run only, outside every timed loop: 69 MB for TextParams.
+      static const catalog::Bytes capture =
+          captureOf(catalog::typicalOf<R>(), kCaptureValues);
+      markora_tool::DecodeRequest request;
+      view.ask(request);
+      AllocationMeter meter;
+      std::uint64_t written = 0;
+      for (auto _ : state) {
+        CaptureSource input(capture);
+        NullSink sink;
+        std::ostream out(&sink);
+        out.exceptions(std::ios_base::badbit);
+        markora_tool::decodeValues(type, input, out, request);
+        written = sink.written();
+      }
+      meter.report(state);
+      const auto iterations = static_cast<double>(state.iterations());
+      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                              static_cast<std::int64_t>(capture.size()));
+      state.counters["values_per_second"] = benchmark::Counter(
+          iterations * static_cast<double>(kCaptureValues), benchmark::Counter::kIsRate);
+      // Per value, still averaged over the iterations by the counter's own flag.
+      state.counters["allocs"].value /= static_cast<double>(kCaptureValues);
+      state.counters["output_bytes_per_value"] =
+          benchmark::Counter(static_cast<double>(written) / static_cast<double>(kCaptureValues));
+    })->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+void registerToolBenchmarks() {
+  catalog::forEachRecord([](auto tag) { registerCapture<typename decltype(tag)::type>(); });
+}
+
+}  // namespace markora_bench
