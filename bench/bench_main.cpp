@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   }
 #ifdef MARKORA_BENCH_KNOWS_SINGLE_THREADED
   if (static_cast<bool>(__libc_single_threaded) == second_thread) {
-    std::cerr << "markora_bench: asked for " << (second_thread ? "a second thread" : "one thread")
+    std::cerr << "markora_bench: asked for "
+              << (second_thread ? "a second thread" : "one thread")
               << ", but the C library counts the process as "
               << (__libc_single_threaded ? "single" : "multi") << "-threaded\n";
     return 1;

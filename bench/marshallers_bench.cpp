@@ -55,18 +55,18 @@ void registerRecordWire(const std::string& prefix, const Record& value) {
     DecodeSource source(wire);
     AllocationMeter meter;
     for (auto _ : state) {
-      Record decoded = Marshaller::Decode(source.next(state, meter), caller.handler,
-                                          caller.brokers);
+      Record decoded =
+          Marshaller::Decode(source.next(state, meter), caller.handler, caller.brokers);
       benchmark::DoNotOptimize(decoded);
     }
     meter.report(state);
     setWireBytes(state, wire.size());
   });
 
-  benchmark::RegisterBenchmark(
-      (prefix + "/RoundTrip").c_str(), [value, wire](benchmark::State& state) {
-        benchRoundTrip<Marshaller>(state, value, wire.size());
-      });
+  benchmark::RegisterBenchmark((prefix + "/RoundTrip").c_str(),
+                               [value, wire](benchmark::State& state) {
+                                 benchRoundTrip<Marshaller>(state, value, wire.size());
+                               });
 }
 
 // An enumeration alone is a few bytes, so its Encode appends to one reserved stream, emptied
@@ -115,11 +115,11 @@ void registerEnumerationWire() {
 void registerMarshallerBenchmarks() {
   registerRecordWire<markora::BoxMarshaller>("Box", makeBox());
   registerRecordWire<markora::TextParamsMarshaller>("TextParams/12B",
-                                                     makeTextParams(makeText(kShortTextSize)));
+                                                    makeTextParams(makeText(kShortTextSize)));
   registerRecordWire<markora::TextParamsMarshaller>("TextParams/200B",
-                                                     makeTextParams(makeText(kLongTextSize)));
+                                                    makeTextParams(makeText(kLongTextSize)));
   registerRecordWire<markora::PageNumberSettingsMarshaller>("PageNumberSettings",
-                                                             makePageNumberSettings());
+                                                            makePageNumberSettings());
   registerEnumerationWire();
 }
 

@@ -89,12 +89,9 @@ struct PageNumberSettingsFields {
 };
 
 PageNumberSettingsFields fieldsOf(const markora::PageNumberSettings& value) {
-  return {value.getStartingNumber(),
-          static_cast<pb::PageNumberLocation>(value.getLocation()),
-          value.getPrefix(),
-          value.getSuffix(),
-          value.getFont(),
-          value.getFontSize()};
+  return {value.getStartingNumber(), static_cast<pb::PageNumberLocation>(value.getLocation()),
+          value.getPrefix(),         value.getSuffix(),
+          value.getFont(),           value.getFontSize()};
 }
 
 pb::PageNumberSettings makePageNumberSettingsMessage(const PageNumberSettingsFields& fields) {
@@ -145,9 +142,8 @@ bool less(const pb::TextParams& a, const pb::TextParams& b) {
 
 bool equal(const pb::PageNumberSettings& a, const pb::PageNumberSettings& b) {
   return a.starting_number() == b.starting_number() && a.location() == b.location() &&
-         a.prefix() == b.prefix() && a.suffix() == b.suffix() &&
-         a.has_font() == b.has_font() && (!a.has_font() || a.font() == b.font()) &&
-         a.has_font_size() == b.has_font_size() &&
+         a.prefix() == b.prefix() && a.suffix() == b.suffix() && a.has_font() == b.has_font() &&
+         (!a.has_font() || a.font() == b.font()) && a.has_font_size() == b.has_font_size() &&
          (!a.has_font_size() || a.font_size() == b.font_size());
 }
 

@@ -67,8 +67,7 @@ void registerTextParams(const std::string& prefix, std::size_t text_size) {
   registerGetter(prefix + "/getText", value, &TextParams::getText);
   registerGetter(prefix + "/getTextBox", value, &TextParams::getTextBox);
   registerGetter(prefix + "/getVerticalAlignment", value, &TextParams::getVerticalAlignment);
-  registerGetter(prefix + "/getHorizontalAlignment", value,
-                 &TextParams::getHorizontalAlignment);
+  registerGetter(prefix + "/getHorizontalAlignment", value, &TextParams::getHorizontalAlignment);
   registerGetter(prefix + "/getFont", value, &TextParams::getFont);
   registerGetter(prefix + "/getFontSize", value, &TextParams::getFontSize);
 }

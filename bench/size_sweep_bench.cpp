@@ -37,7 +37,7 @@ void benchFourCopies(benchmark::State& state) {
   benchmark::DoNotOptimize(stream.data());
   AllocationMeter meter;
   for (auto _ : state) {
-    std::memcpy(copy.data(), text.data(), size);    // getText in SizeOf
+    std::memcpy(copy.data(), text.data(), size);  // getText in SizeOf
     benchmark::ClobberMemory();
     std::memcpy(copy.data(), text.data(), size);    // getText in Encode
     std::memcpy(stream.data(), copy.data(), size);  // the write into the stream

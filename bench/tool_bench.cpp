@@ -1,7 +1,7 @@
 // The tool's decode over a capture: a million values of one record, each the catalog's typical
 // one, read as the tool reads standard input and printed in every view (JSON Lines too) into a
-// sink that throws the text away, so that neither a terminal nor a pipe is measured. Figures per second: values,
-// and bytes of the capture (bytes_per_second).
+// sink that throws the text away, so that neither a terminal nor a pipe is measured. Figures per
+// second: values, and bytes of the capture (bytes_per_second).
 
 #include "allocation_counter.h"
 #include "benchmarks.h"
@@ -112,8 +112,7 @@ void registerCapture() {
     const std::string name = "ToolDecode/" + type + "/" + view.name;
     benchmark::RegisterBenchmark(name.c_str(), [type, view](benchmark::State& state) {
       // Made on the first run only, outside every timed loop: 69 MB for TextParams.
-      static const catalog::Bytes capture =
-          captureOf(catalog::typicalOf<R>(), kCaptureValues);
+      static const catalog::Bytes capture = captureOf(catalog::typicalOf<R>(), kCaptureValues);
       markora_tool::DecodeRequest request;
       view.ask(request);
       AllocationMeter meter;

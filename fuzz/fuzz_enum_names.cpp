@@ -8,8 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  markora_fuzz::catalog::forEachEnumeration([&](auto tag) {
-    markora_fuzz::checkNameParse<typename decltype(tag)::type>(text);
-  });
+  markora_fuzz::catalog::forEachEnumeration(
+      [&](auto tag) { markora_fuzz::checkNameParse<typename decltype(tag)::type>(text); });
   return 0;
 }

@@ -91,19 +91,20 @@ void check(const Bytes& bytes, std::size_t piece) {
   std::istringstream text_lines(text.out);
   std::string line;
   for (std::size_t i = 0; i < count && std::getline(text_lines, line); ++i) {
-    if (line != library[i].text || objects[i].at("offset").get<std::uint64_t>() != library[i].offset ||
+    if (line != library[i].text ||
+        objects[i].at("offset").get<std::uint64_t>() != library[i].offset ||
         objects[i].at("size").get<std::uint64_t>() != library[i].size ||
         objects[i].at("number").get<std::uint64_t>() != i + 1) {
       broken("value #" + std::to_string(i + 1) + " differs from the library's Decode");
     }
   }
   if (text.damage) {
-    const std::uint64_t offset = count < library.size()          ? library[count].offset
-                                 : count == 0                     ? 0
-                                                                  : library[count - 1].offset +
-                                                                      library[count - 1].size;
-    const std::string where = type + " #" + std::to_string(count + 1) + " (offset " +
-                              std::to_string(offset) + ")";
+    const std::uint64_t offset = count < library.size() ? library[count].offset
+                                 : count == 0
+                                     ? 0
+                                     : library[count - 1].offset + library[count - 1].size;
+    const std::string where =
+        type + " #" + std::to_string(count + 1) + " (offset " + std::to_string(offset) + ")";
     if (text.damage->find(where) == std::string::npos ||
         objects.back().at("offset").get<std::uint64_t>() != offset) {
       broken("the damage is told elsewhere than where the library's Decode stops: " +
@@ -144,8 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const Bytes bytes(data + 1, data + size);
   const std::size_t piece = 1 + data[0] / 32u;
-  catalog::visitTypeNamed(selectedType(data[0]), [&](auto tag) {
-    check<typename decltype(tag)::type>(bytes, piece);
-  });
+  catalog::visitTypeNamed(selectedType(data[0]),
+                          [&](auto tag) { check<typename decltype(tag)::type>(bytes, piece); });
   return 0;
 }

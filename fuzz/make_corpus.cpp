@@ -103,8 +103,7 @@ void addDamaged(std::map<std::string, Bytes>& files, catalog::TypeTag<mk::TextPa
   addTruncations(files, hello);
 }
 
-void addDamaged(std::map<std::string, Bytes>& files,
-                catalog::TypeTag<mk::PageNumberSettings>) {
+void addDamaged(std::map<std::string, Bytes>& files, catalog::TypeTag<mk::PageNumberSettings>) {
   const Bytes full = files.at("full");
   const std::size_t font_presence = 4 + 4 + 9 + 9;
   const std::size_t size_presence = font_presence + 1 + 8;
@@ -179,8 +178,9 @@ std::map<std::string, Bytes> toolSeeds(const Corpus& corpus) {
   });
   const Bytes text_params{1};
   files["json-text-params"] =
-      text_params + textBytes("{\"fields\":{\"text\":\"\\u03a9\",\"text_box\":{\"min_x\":-0.0,"
-                              "\"max_y\":\"nan:0x7FF8000000000001\"},\"font\":{\"hex\":\"FF\"}}}\n");
+      text_params +
+      textBytes("{\"fields\":{\"text\":\"\\u03a9\",\"text_box\":{\"min_x\":-0.0,"
+                "\"max_y\":\"nan:0x7FF8000000000001\"},\"font\":{\"hex\":\"FF\"}}}\n");
   files["json-page-number-settings"] =
       Bytes{2} + textBytes("{\"type\":\"PageNumberSettings\",\"fields\":{\"font\":null,"
                            "\"font_size\":7,\"location\":99},\"noncanonical\":[{\"field\":"

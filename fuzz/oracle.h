@@ -146,7 +146,8 @@ class WireWalk {
     // past the end (a false -Wstringop-overflow).
     const std::size_t size = canonical_.size();
     canonical_.resize(size + count);
-    std::copy_n(data_ + position_, count, canonical_.begin() + static_cast<std::ptrdiff_t>(size));
+    std::copy_n(data_ + position_, count,
+                canonical_.begin() + static_cast<std::ptrdiff_t>(size));
     position_ += count;
     return true;
   }
@@ -178,9 +179,8 @@ bool holdsNaN(const R& value) {
 template <typename R>
 bool samePresence(const R& a, const R& b) {
   bool same = true;
-  catalog::forEachField<R>([&](const auto& field) {
-    same = same && field.present(a) == field.present(b);
-  });
+  catalog::forEachField<R>(
+      [&](const auto& field) { same = same && field.present(a) == field.present(b); });
   return same;
 }
 
@@ -291,7 +291,8 @@ void checkNameParse(const std::string& text) {
     require(log.records().size() == 1, "a text that is no name makes exactly one report");
     const markora_test::LogRecord& report = log.records().front();
     const std::string lead = "Value is not a " + std::string(catalog::nameOf<E>()) + ": ";
-    require(report.format == lead + "%s" && report.message == lead + text.substr(0, text.find('\0')),
+    require(report.format == lead + "%s" &&
+                report.message == lead + text.substr(0, text.find('\0')),
             "the report's message is the format filled in with the text up to a zero byte");
     require(report.severity == 1 && report.code == 11504 && report.component == "MARKORA" &&
                 report.function == "velt::iface::markora::FromString",

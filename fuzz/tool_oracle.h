@@ -80,8 +80,8 @@ struct Run {
   markora_tool::DecodeSummary summary;
 };
 
-inline Run decode(const std::string& type, const Bytes& bytes, markora_tool::DecodeRequest request,
-                  std::size_t piece = 1 << 16) {
+inline Run decode(const std::string& type, const Bytes& bytes,
+                  markora_tool::DecodeRequest request, std::size_t piece = 1 << 16) {
   PiecewiseSource input(bytes, piece);
   std::ostringstream out;
   Run run;
@@ -94,7 +94,8 @@ inline Run decode(const std::string& type, const Bytes& bytes, markora_tool::Dec
   } catch (const markora_tool::DamagedInput& error) {
     run.damage = error.what();
   } catch (const markora_tool::ToolError& error) {
-    broken(std::string("decode threw exit ") + std::to_string(error.code()) + ": " + error.what());
+    broken(std::string("decode threw exit ") + std::to_string(error.code()) + ": " +
+           error.what());
   }
   run.out = out.str();
   return run;

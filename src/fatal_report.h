@@ -7,7 +7,7 @@
 
 // A macro, so that the file and line are those of the call. The format and its values go to
 // hobrin_fatal as they are; the library formats nothing itself.
-#define MARKORA_FATAL_REPORT(function, ...)                          \
+#define MARKORA_FATAL_REPORT(function, ...)                                 \
   static_cast<void>(::hobrin_log(__FILE__, __LINE__, (function), "MARKORA", \
                                  ::hobrin_fatal(1, 11504, __VA_ARGS__)))
 

@@ -96,15 +96,15 @@ std::shared_ptr<InterfaceBrokers> MakeInterfaceBrokers() {
 
 // ---- Enumerations ----
 
-#define MARKORA_DEFINE_ENUM_MARSHALLER(E)                                                  \
-  int E##Marshaller::SizeOf(E) { return kEnumWireSize; }                                  \
-  void E##Marshaller::Encode(std::shared_ptr<ByteStream> stream, E value,                 \
-                             std::shared_ptr<ConnectionHandler>) {                        \
-    encodeEnum(*stream, value);                                                           \
-  }                                                                                       \
-  E E##Marshaller::Decode(std::shared_ptr<ByteStream> stream,                             \
-                          std::shared_ptr<ConnectionHandler>) {                           \
-    return decodeEnum<E>(*stream);                                                        \
+#define MARKORA_DEFINE_ENUM_MARSHALLER(E)                                 \
+  int E##Marshaller::SizeOf(E) { return kEnumWireSize; }                  \
+  void E##Marshaller::Encode(std::shared_ptr<ByteStream> stream, E value, \
+                             std::shared_ptr<ConnectionHandler>) {        \
+    encodeEnum(*stream, value);                                           \
+  }                                                                       \
+  E E##Marshaller::Decode(std::shared_ptr<ByteStream> stream,             \
+                          std::shared_ptr<ConnectionHandler>) {           \
+    return decodeEnum<E>(*stream);                                        \
   }
 
 MARKORA_DEFINE_ENUM_MARSHALLER(BitmapColorType)

@@ -138,26 +138,24 @@ std::string render(const T& value) {
 }  // namespace
 
 // Every ToString member writes its value into a fresh stream of the library's own.
-#define MARKORA_DEFINE_TO_STRING(T)                \
-  template <>                                      \
-  std::string ToString<T>(const T& value) {        \
-    return render(value);                          \
+#define MARKORA_DEFINE_TO_STRING(T)         \
+  template <>                               \
+  std::string ToString<T>(const T& value) { \
+    return render(value);                   \
   }
 
 // ---- Enumerations ----
 
-#define MARKORA_DEFINE_ENUM_TEXT(E)                                        \
-  std::ostream& operator<<(std::ostream& out, const E& value) {            \
-    return out << nameOf(value);                                           \
-  }                                                                        \
-  std::istream& operator>>(std::istringstream& in, E& value) {             \
-    value = FromString<E>(in.str());                                       \
-    return in;                                                             \
-  }                                                                        \
-  template <>                                                              \
-  E FromString<E>(const std::string& text) {                               \
-    return parseName<E>(text);                                             \
-  }                                                                        \
+#define MARKORA_DEFINE_ENUM_TEXT(E)                                                            \
+  std::ostream& operator<<(std::ostream& out, const E& value) { return out << nameOf(value); } \
+  std::istream& operator>>(std::istringstream& in, E& value) {                                 \
+    value = FromString<E>(in.str());                                                           \
+    return in;                                                                                 \
+  }                                                                                            \
+  template <>                                                                                  \
+  E FromString<E>(const std::string& text) {                                                   \
+    return parseName<E>(text);                                                                 \
+  }                                                                                            \
   MARKORA_DEFINE_TO_STRING(E)
 
 MARKORA_DEFINE_ENUM_TEXT(BitmapColorType)
@@ -216,13 +214,13 @@ std::string PageNumberSettings::toString() const {
 
 // The whole text through the string inserter: the caller's width applies once to all of it.
 // ToString is the text itself; a second stream around it would only copy it.
-#define MARKORA_DEFINE_RECORD_TEXT(Record)                             \
-  std::ostream& operator<<(std::ostream& out, const Record& value) {   \
-    return out << value.toString();                                    \
-  }                                                                    \
-  template <>                                                          \
-  std::string ToString<Record>(const Record& value) {                  \
-    return value.toString();                                           \
+#define MARKORA_DEFINE_RECORD_TEXT(Record)                           \
+  std::ostream& operator<<(std::ostream& out, const Record& value) { \
+    return out << value.toString();                                  \
+  }                                                                  \
+  template <>                                                        \
+  std::string ToString<Record>(const Record& value) {                \
+    return value.toString();                                         \
   }
 
 MARKORA_DEFINE_RECORD_TEXT(Box)

@@ -70,21 +70,21 @@ int compareOptionalBytes(const std::optional<std::string>& a,
 
 // The special members do what the handle does; they are defined here, where the
 // implementation class is complete.
-#define MARKORA_DEFINE_SPECIAL_MEMBERS(Record)                    \
-  Record::Record() = default;                                     \
-  Record::Record(const Record& other) = default;                  \
-  Record::Record(Record&& other) noexcept = default;              \
-  Record& Record::operator=(const Record& other) = default;       \
-  Record& Record::operator=(Record&& other) noexcept = default;   \
+#define MARKORA_DEFINE_SPECIAL_MEMBERS(Record)                  \
+  Record::Record() = default;                                   \
+  Record::Record(const Record& other) = default;                \
+  Record::Record(Record&& other) noexcept = default;            \
+  Record& Record::operator=(const Record& other) = default;     \
+  Record& Record::operator=(Record&& other) noexcept = default; \
   Record::~Record() = default;
 
 // The six operators, derived from equals and lessThan alone.
-#define MARKORA_DEFINE_COMPARISONS(Record)                                                 \
-  bool operator==(const Record& a, const Record& b) { return a.equals(b); }                \
-  bool operator!=(const Record& a, const Record& b) { return !(a == b); }                  \
-  bool operator<(const Record& a, const Record& b) { return a.lessThan(b); }               \
-  bool operator<=(const Record& a, const Record& b) { return !(b < a); }                   \
-  bool operator>(const Record& a, const Record& b) { return b < a; }                       \
+#define MARKORA_DEFINE_COMPARISONS(Record)                                   \
+  bool operator==(const Record& a, const Record& b) { return a.equals(b); }  \
+  bool operator!=(const Record& a, const Record& b) { return !(a == b); }    \
+  bool operator<(const Record& a, const Record& b) { return a.lessThan(b); } \
+  bool operator<=(const Record& a, const Record& b) { return !(b < a); }     \
+  bool operator>(const Record& a, const Record& b) { return b < a; }         \
   bool operator>=(const Record& a, const Record& b) { return !(a < b); }
 
 // ---- Box ----

@@ -270,7 +270,8 @@ TYPED_TEST(RecordAllocationFailure, FailedEncodeLeavesOnlyWholeFields) {
   const Bytes whole = markora_catalog::wireForm(this->record_);
   ASSERT_EQ(whole.size(), ends.back());
   sweepAllocationFailuresOn(
-      this->nameOf("Encode"), Absorption::kNever, [] { return std::make_shared<tx::ByteStream>(); },
+      this->nameOf("Encode"), Absorption::kNever,
+      [] { return std::make_shared<tx::ByteStream>(); },
       [&](const Stream& stream) {
         TypeParam::Marshaller::Encode(stream, this->record_, this->handler_, this->brokers_);
         EXPECT_EQ(stream->Bytes(), whole);
@@ -441,7 +442,8 @@ TYPED_TEST(EnumAllocationFailure, ParsingANameStoresItOrNothing) {
   sweepAllocationFailures(this->nameOf("FromString of a name"), Absorption::kNever,
                           [&] { EXPECT_EQ(mk::FromString<TypeParam>(name), Faults::kLongest); });
   sweepAllocationFailuresOn(
-      this->nameOf("operator>> of a name"), Absorption::kNever, [&] { return this->parse(name); },
+      this->nameOf("operator>> of a name"), Absorption::kNever,
+      [&] { return this->parse(name); },
       [](ParseRun<TypeParam>& parse) {
         parse.in >> parse.value;
         EXPECT_EQ(parse.value, Faults::kLongest);

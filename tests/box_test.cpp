@@ -46,7 +46,11 @@ TEST(BoxTest, ValueConstructorTakesFieldsInOrder) {
 TEST(BoxTest, EachSetterStoresItsValueUnchangedAndTouchesNoOtherField) {
   using Setter = void (Box::*)(double);
   const Setter setters[] = {&Box::setMinX, &Box::setMinY, &Box::setMaxX, &Box::setMaxY};
-  const double values[] = {10.0,  -0.0, kInf, -kInf, std::numeric_limits<double>::denorm_min(),
+  const double values[] = {10.0,
+                           -0.0,
+                           kInf,
+                           -kInf,
+                           std::numeric_limits<double>::denorm_min(),
                            std::numeric_limits<double>::max()};
   for (std::size_t field = 0; field < 4; ++field) {
     for (const double value : values) {

@@ -88,9 +88,12 @@ struct RecordThreads {
 template <>
 struct RecordThreads<mk::Box> : markora_test::FactsOf<mk::Box> {
   static Record sample() { return Record(1.5, -2, 3.25, 1e300); }
-  static Record greater() { return Record(1.5, -2, 3.25, std::numeric_limits<double>::infinity()); }
+  static Record greater() {
+    return Record(1.5, -2, 3.25, std::numeric_limits<double>::infinity());
+  }
   static bool readsSample(const Record& r) {
-    return r.getMinX() == 1.5 && r.getMinY() == -2 && r.getMaxX() == 3.25 && r.getMaxY() == 1e300;
+    return r.getMinX() == 1.5 && r.getMinY() == -2 && r.getMaxX() == 3.25 &&
+           r.getMaxY() == 1e300;
   }
   static void change(Record& r, int n) {
     r.setMinX(n);

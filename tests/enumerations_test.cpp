@@ -37,13 +37,12 @@ namespace mk = velt::iface::markora;
 
 template <typename E>
 constexpr bool kShapeHolds =
-    std::is_enum_v<E> && std::is_same_v<std::underlying_type_t<E>, int> &&
-    std::is_same_v<decltype(std::declval<std::ostream&>() << std::declval<const E&>()),
-                   std::ostream&> &&
-    std::is_same_v<decltype(std::declval<std::istringstream&>() >> std::declval<E&>()),
-                   std::istream&> &&
-    std::is_same_v<decltype(ToString<E>(std::declval<const E&>())), std::string> &&
-    std::is_same_v<decltype(FromString<E>(std::declval<const std::string&>())), E>;
+    std::is_enum_v<E>&& std::is_same_v<std::underlying_type_t<E>, int>&& std::is_same_v<
+        decltype(std::declval<std::ostream&>() << std::declval<const E&>()), std::ostream&>&&
+        std::is_same_v<decltype(std::declval<std::istringstream&>() >> std::declval<E&>()),
+                       std::istream&>&&
+            std::is_same_v<decltype(ToString<E>(std::declval<const E&>())), std::string>&&
+                std::is_same_v<decltype(FromString<E>(std::declval<const std::string&>())), E>;
 
 static_assert(kShapeHolds<BitmapColorType>);
 static_assert(kShapeHolds<HorizontalAlignment>);
@@ -68,8 +67,8 @@ static_assert(!ExtractsFromIstream<PageNumberLocation>::value);
 // Each operation works on the enumeration's value as an int, so that one parameterised test
 // covers all four types.
 struct EnumOps {
-  const char* type;      // "HorizontalAlignment"
-  int count;             // number of enumerators
+  const char* type;                                    // "HorizontalAlignment"
+  int count;                                           // number of enumerators
   std::string (*print)(std::ostream& out, int value);  // operator<<, returns what it wrote
   std::ostream& (*insert)(std::ostream& out, int value);
   std::string (*to_string)(int value);
@@ -129,7 +128,8 @@ std::string fallbackOf(const EnumOps& ops) { return "unknown "s + ops.type; }
 std::string sanitize(const std::string& text) {
   std::string out;
   for (const char c : text) {
-    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                       (c >= '0' && c <= '9');
     out += alnum ? c : '_';
   }
   return out.empty() ? "empty" : out;

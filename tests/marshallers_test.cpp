@@ -122,8 +122,9 @@ TYPED_TEST(MarshallerContractTest, EveryTruncatedEncodingThrowsStreamError) {
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
       const Stream stream =
           makeStream(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
-      EXPECT_THROW(static_cast<void>(W::decode(stream, makeHandler(), mk::MakeInterfaceBrokers())),
-                   tx::StreamError)
+      EXPECT_THROW(
+          static_cast<void>(W::decode(stream, makeHandler(), mk::MakeInterfaceBrokers())),
+          tx::StreamError)
           << "stream cut to " << cut << " of " << full.size() << " bytes";
     }
   }
@@ -155,12 +156,9 @@ TYPED_TEST(EnumerationMarshallerTest, WritesTheSignedValueInFourBytesLeastSignif
     int raw;
     Bytes bytes;
   } cases[] = {
-      {2, {0x02, 0x00, 0x00, 0x00}},
-      {-1, {0xFF, 0xFF, 0xFF, 0xFF}},
-      {99, {0x63, 0x00, 0x00, 0x00}},
-      {0x12345678, {0x78, 0x56, 0x34, 0x12}},
-      {INT_MIN, {0x00, 0x00, 0x00, 0x80}},
-      {INT_MAX, {0xFF, 0xFF, 0xFF, 0x7F}},
+      {2, {0x02, 0x00, 0x00, 0x00}},       {-1, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {99, {0x63, 0x00, 0x00, 0x00}},      {0x12345678, {0x78, 0x56, 0x34, 0x12}},
+      {INT_MIN, {0x00, 0x00, 0x00, 0x80}}, {INT_MAX, {0xFF, 0xFF, 0xFF, 0x7F}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.raw);
@@ -311,7 +309,10 @@ std::vector<PageNumberSettingsGolden> pageNumberSettingsGoldens() {
        concat({kZeroPlainFields, {0x00}, {0x01}, {0x0C, 0x00, 0x00, 0x00}})},
       {"PresentEmptyFontAndNegativeSize",
        mk::PageNumberSettings(0, mk::PAGENUMBERLOCATION_TOP_LEFT, "", "", std::string(), -1),
-       concat({kZeroPlainFields, {0x01}, {0x00, 0x00, 0x00, 0x00}, {0x01},
+       concat({kZeroPlainFields,
+               {0x01},
+               {0x00, 0x00, 0x00, 0x00},
+               {0x01},
                {0xFF, 0xFF, 0xFF, 0xFF}})},
       {"SetThenClearedLikeNeverSet", cleared, concat({kZeroPlainFields, {0x00}, {0x00}})},
   };
@@ -349,8 +350,10 @@ TEST(PageNumberSettingsMarshallerTest, AnyPresenceByteButZeroMeansPresent) {
   for (const unsigned char flag : std::initializer_list<unsigned char>{0x02, 0x7F, 0x80, 0xFF}) {
     SCOPED_TRACE(static_cast<int>(flag));
     const Stream stream = makeStream(concat({kZeroPlainFields,
-                                             {flag}, {0x01, 0x00, 0x00, 0x00, 'x'},
-                                             {flag}, {0x05, 0x00, 0x00, 0x00}}));
+                                             {flag},
+                                             {0x01, 0x00, 0x00, 0x00, 'x'},
+                                             {flag},
+                                             {0x05, 0x00, 0x00, 0x00}}));
     const mk::PageNumberSettings decoded =
         mk::PageNumberSettingsMarshaller::Decode(stream, nullptr, nullptr);
     EXPECT_TRUE(decoded.hasFont());

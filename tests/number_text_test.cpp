@@ -193,9 +193,9 @@ TEST(NumberTextDouble, SubnormalsAndTheNormalLimit) {
     for (std::uint64_t mantissa = 1; mantissa <= 4096; ++mantissa) {
       sweep.checkDouble(fromBits(sign | mantissa));
     }
-    sweep.checkNeighbours(fromBits(sign | kMantissaBits), 4);                // largest subnormal
-    sweep.checkNeighbours(fromBits(sign | (std::uint64_t{1} << 52)), 4);     // smallest normal
-    sweep.checkNeighbours(fromBits(sign | (kExponentBits - 1)), 4);          // largest finite
+    sweep.checkNeighbours(fromBits(sign | kMantissaBits), 4);             // largest subnormal
+    sweep.checkNeighbours(fromBits(sign | (std::uint64_t{1} << 52)), 4);  // smallest normal
+    sweep.checkNeighbours(fromBits(sign | (kExponentBits - 1)), 4);       // largest finite
   }
   for (long i = 0; i < kRandomSubnormals; ++i) {
     const std::uint64_t random = bits();
@@ -371,9 +371,8 @@ TEST(NumberTextPublic, BoxTextHoldsToStringOfEachDouble) {
     const double b = values[i + 1];
     const double c = values[i + 2];
     const double d = values[i + 3];
-    const std::string expected = "Box; min_x=" + mk::ToString(a) + "; min_y=" +
-                                 mk::ToString(b) + "; max_x=" + mk::ToString(c) +
-                                 "; max_y=" + mk::ToString(d);
+    const std::string expected = "Box; min_x=" + mk::ToString(a) + "; min_y=" + mk::ToString(b) +
+                                 "; max_x=" + mk::ToString(c) + "; max_y=" + mk::ToString(d);
     const std::string text = mk::Box(a, b, c, d).toString();
     if (text != expected && ++differ <= 10) {
       ADD_FAILURE() << "Box text \"" << text << "\", ToString of its doubles \"" << expected
@@ -409,7 +408,8 @@ TEST(NumberTextPublic, IntegerFieldsHoldToStringOfEachInt) {
                                           std::nullopt, value);
     ASSERT_EQ(settings.toString(), "PageNumberSettings; starting_number=" + text +
                                        "; location=PAGENUMBERLOCATION_TOP_LEFT; prefix=; "
-                                       "suffix=; font='none'; font_size=" + text);
+                                       "suffix=; font='none'; font_size=" +
+                                       text);
     const mk::TextParams params("", mk::Box(), mk::VERTICALALIGNMENT_TOP,
                                 mk::HORIZONTALALIGNMENT_LEFT, "", value);
     const std::string params_text = params.toString();

@@ -27,9 +27,7 @@ using namespace std::string_literals;
 
 constexpr mk::PageNumberLocation kTopLeft = mk::PAGENUMBERLOCATION_TOP_LEFT;
 
-mk::PageNumberLocation location(int value) {
-  return static_cast<mk::PageNumberLocation>(value);
-}
+mk::PageNumberLocation location(int value) { return static_cast<mk::PageNumberLocation>(value); }
 
 // ---- Fields ----
 
@@ -47,8 +45,8 @@ TEST(PageNumberSettingsTest, DefaultHoldsDefaultsAndNoOptionals) {
 }
 
 TEST(PageNumberSettingsTest, ValueConstructorStoresEveryFieldUnchanged) {
-  const PageNumberSettings settings(-3, location(77), "Page\0 "s, std::string(40, 's'),
-                                    "Mono", -14);
+  const PageNumberSettings settings(-3, location(77), "Page\0 "s, std::string(40, 's'), "Mono",
+                                    -14);
   EXPECT_EQ(settings.getStartingNumber(), -3);
   EXPECT_EQ(settings.getLocation(), location(77));
   EXPECT_EQ(settings.getPrefix(), "Page\0 "s);
@@ -104,10 +102,9 @@ TEST(PageNumberSettingsTest, EmptyFontAndSizeZeroArePresent) {
 }
 
 TEST(PageNumberSettingsTest, SetThenClearEqualsTheRecordBefore) {
-  const PageNumberSettings bases[] = {
-      PageNumberSettings(),
-      PageNumberSettings(5, mk::PAGENUMBERLOCATION_TOP_RIGHT, "p", "s", std::nullopt,
-                         std::nullopt)};
+  const PageNumberSettings bases[] = {PageNumberSettings(),
+                                      PageNumberSettings(5, mk::PAGENUMBERLOCATION_TOP_RIGHT,
+                                                         "p", "s", std::nullopt, std::nullopt)};
   for (const PageNumberSettings& base : bases) {
     SCOPED_TRACE(testing::Message() << base);
     PageNumberSettings font = base;
@@ -125,8 +122,8 @@ TEST(PageNumberSettingsTest, SetThenClearEqualsTheRecordBefore) {
 }
 
 TEST(PageNumberSettingsTest, ClearOnAbsentChangesNothing) {
-  PageNumberSettings settings(2, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "a", "b",
-                              std::nullopt, std::nullopt);
+  PageNumberSettings settings(2, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "a", "b", std::nullopt,
+                              std::nullopt);
   const PageNumberSettings before = settings;
   settings.clearFont();
   settings.clearFontSize();
@@ -224,7 +221,8 @@ TEST(PageNumberSettingsTest, ReadingAnAbsentOptionalReportsOnceEachAndYieldsEmpt
   EXPECT_EQ(font, "");
   EXPECT_EQ(font_size, 0);
   ASSERT_EQ(capture.records().size(), 2u);
-  expectOptionalReport(capture.records()[0], "velt::iface::markora::PageNumberSettings::getFont");
+  expectOptionalReport(capture.records()[0],
+                       "velt::iface::markora::PageNumberSettings::getFont");
   expectOptionalReport(capture.records()[1],
                        "velt::iface::markora::PageNumberSettings::getFontSize");
 }

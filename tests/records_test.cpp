@@ -83,8 +83,7 @@ template <>
 struct RecordFacts<PageNumberSettings> : markora_test::FactsOf<PageNumberSettings> {
   static constexpr long kImplObjects = 1;
   static Record sample() {
-    return PageNumberSettings(7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p.", "/9", "Sans",
-                              11);
+    return PageNumberSettings(7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "p.", "/9", "Sans", 11);
   }
   static void change(Record& record) { record.clearFont(); }
   static std::vector<Record> ascending() {
@@ -113,10 +112,10 @@ TYPED_TEST_SUITE(RecordSpecialMembers, markora_test::FactsOfEveryRecord<RecordFa
 // ---- Shape ----
 
 template <typename Record, typename Impl>
-constexpr bool kValueShape = std::is_nothrow_move_constructible_v<Record> &&
-                             std::is_nothrow_move_assignable_v<Record> &&
-                             std::is_nothrow_destructible_v<Record> &&
-                             sizeof(Record) == sizeof(mk::ImplHandle<Impl>);
+constexpr bool kValueShape =
+    std::is_nothrow_move_constructible_v<Record>&& std::is_nothrow_move_assignable_v<Record>&&
+        std::is_nothrow_destructible_v<Record> &&
+    sizeof(Record) == sizeof(mk::ImplHandle<Impl>);
 static_assert(kValueShape<Box, mk::BoxImpl>);
 static_assert(kValueShape<TextParams, mk::TextParamsImpl>);
 static_assert(kValueShape<PageNumberSettings, mk::PageNumberSettingsImpl>);
@@ -307,10 +306,10 @@ TYPED_TEST(RecordSpecialMembers, ComparisonsAllocateNothing) {
 TEST(PageNumberSettingsCopy, AllocatesItsObjectAndEachLongString) {
   MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
   const std::string long_text(64, 'x');
-  const PageNumberSettings all_long(1, mk::PAGENUMBERLOCATION_TOP_CENTER, long_text,
-                                    long_text, long_text, 9);
-  const PageNumberSettings no_font(1, mk::PAGENUMBERLOCATION_TOP_CENTER, long_text,
-                                   long_text, std::nullopt, 9);
+  const PageNumberSettings all_long(1, mk::PAGENUMBERLOCATION_TOP_CENTER, long_text, long_text,
+                                    long_text, 9);
+  const PageNumberSettings no_font(1, mk::PAGENUMBERLOCATION_TOP_CENTER, long_text, long_text,
+                                   std::nullopt, 9);
   std::optional<PageNumberSettings> copy;
   EXPECT_EQ(allocationsOf([&] { copy.emplace(all_long); }), 4);
   EXPECT_EQ(*copy, all_long);

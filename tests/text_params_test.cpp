@@ -186,8 +186,8 @@ TEST(TextParamsTest, OperatorsFollowFieldOrder) {
       // Last the font size, signed.
       {params("t", Box(), kTop, kLeft, "", -1), params("t", Box(), kTop, kLeft, "", 0),
        Relation::kLess},
-      {params("t", Box(), kTop, kLeft, "", INT_MIN), params("t", Box(), kTop, kLeft, "", INT_MAX),
-       Relation::kLess},
+      {params("t", Box(), kTop, kLeft, "", INT_MIN),
+       params("t", Box(), kTop, kLeft, "", INT_MAX), Relation::kLess},
   };
   for (const RelationRow<TextParams>& row : rows) {
     expectRelationBothWays(row);

@@ -61,9 +61,8 @@ static_assert(kHasToString<TextParams>);
 
 template <typename T>
 constexpr bool kRecordText =
-    std::is_same_v<decltype(std::declval<const T&>().toString()), std::string> &&
-    std::is_same_v<decltype(std::declval<std::ostream&>() << std::declval<const T&>()),
-                   std::ostream&>;
+    std::is_same_v<decltype(std::declval<const T&>().toString()), std::string>&& std::is_same_v<
+        decltype(std::declval<std::ostream&>() << std::declval<const T&>()), std::ostream&>;
 static_assert(kRecordText<Box>);
 static_assert(kRecordText<PageNumberSettings>);
 static_assert(kRecordText<TextParams>);
@@ -102,7 +101,6 @@ std::string viaDefaultStream(const T& value) {
 }
 
 // ---- Worked examples ----
-
 
 // Each record's worked example, a record of the catalog without one fails to compile: its
 // toString, ToString and operator<< all give the literal text, and nothing is reported.
@@ -258,8 +256,8 @@ TEST(RecordText, RenderingAbsentOptionalsMakesNoReport) {
 }
 
 TEST(RecordText, OutOfRangeLocationRendersTheFallbackText) {
-  const PageNumberSettings settings(1, static_cast<PageNumberLocation>(9), "", "",
-                                    std::nullopt, std::nullopt);
+  const PageNumberSettings settings(1, static_cast<PageNumberLocation>(9), "", "", std::nullopt,
+                                    std::nullopt);
   EXPECT_EQ(settings.toString(),
             "PageNumberSettings; starting_number=1; location=unknown PageNumberLocation; "
             "prefix=; suffix=; font='none'; font_size='none'");
@@ -270,10 +268,10 @@ TEST(RecordText, OutOfRangeLocationRendersTheFallbackText) {
 }
 
 TEST(RecordText, EveryLocationRendersItsName) {
-  const char* const names[] = {"PAGENUMBERLOCATION_TOP_LEFT",    "PAGENUMBERLOCATION_TOP_CENTER",
-                               "PAGENUMBERLOCATION_TOP_RIGHT",   "PAGENUMBERLOCATION_BOTTOM_LEFT",
-                               "PAGENUMBERLOCATION_BOTTOM_CENTER",
-                               "PAGENUMBERLOCATION_BOTTOM_RIGHT"};
+  const char* const names[] = {
+      "PAGENUMBERLOCATION_TOP_LEFT",      "PAGENUMBERLOCATION_TOP_CENTER",
+      "PAGENUMBERLOCATION_TOP_RIGHT",     "PAGENUMBERLOCATION_BOTTOM_LEFT",
+      "PAGENUMBERLOCATION_BOTTOM_CENTER", "PAGENUMBERLOCATION_BOTTOM_RIGHT"};
   for (int i = 0; i < 6; ++i) {
     PageNumberSettings settings;
     settings.setLocation(static_cast<PageNumberLocation>(i));
@@ -368,8 +366,8 @@ TEST(RecordStream, ReturnsTheSameStream) {
   EXPECT_EQ(&(out << exampleBox()), &out);
   EXPECT_EQ(&(out << exampleSettings()), &out);
   EXPECT_EQ(&(out << exampleTextParams()), &out);
-  EXPECT_EQ(out.str(), kExampleBoxText + std::string(kExampleSettingsText) +
-                           kExampleTextParamsText);
+  EXPECT_EQ(out.str(),
+            kExampleBoxText + std::string(kExampleSettingsText) + kExampleTextParamsText);
 }
 
 TEST(RecordStream, CallerNumericSettingsDoNotReachTheNumbers) {
@@ -395,8 +393,7 @@ TEST(RecordStream, CallerNumericSettingsDoNotReachTheNumbers) {
     set_up(out_box);
     out_box << box;
     EXPECT_EQ(out_box.str(), box.toString()) << variant;
-    EXPECT_EQ(out_box.str(),
-              "Box; min_x=3.14159; min_y=20.5; max_x=1.23457e+06; max_y=0.125")
+    EXPECT_EQ(out_box.str(), "Box; min_x=3.14159; min_y=20.5; max_x=1.23457e+06; max_y=0.125")
         << variant;
 
     std::ostringstream out_settings;
@@ -515,13 +512,26 @@ TEST_P(DoubleRenderingTest, ToStringUsesPrecisionSixGeneralFormat) {
 }
 
 const DoubleCase kDoubleCases[] = {
-    {0.1, "0.1"},           {3.1415927, "3.14159"}, {1234567.0, "1.23457e+06"},
-    {1e+06, "1e+06"},       {100000.0, "100000"},   {999999.0, "999999"},
-    {0.0001, "0.0001"},     {1e-05, "1e-05"},       {-0.0, "-0"},
-    {0.0, "0"},             {10.0, "10"},           {20.5, "20.5"},
-    {0.125, "0.125"},       {-2.5, "-2.5"},         {1.0 / 3.0, "0.333333"},
-    {123456.7, "123457"},   {1e+100, "1e+100"},     {-1.5e-300, "-1.5e-300"},
-    {2.0, "2"},             {0.00012345678, "0.000123457"},
+    {0.1, "0.1"},
+    {3.1415927, "3.14159"},
+    {1234567.0, "1.23457e+06"},
+    {1e+06, "1e+06"},
+    {100000.0, "100000"},
+    {999999.0, "999999"},
+    {0.0001, "0.0001"},
+    {1e-05, "1e-05"},
+    {-0.0, "-0"},
+    {0.0, "0"},
+    {10.0, "10"},
+    {20.5, "20.5"},
+    {0.125, "0.125"},
+    {-2.5, "-2.5"},
+    {1.0 / 3.0, "0.333333"},
+    {123456.7, "123457"},
+    {1e+100, "1e+100"},
+    {-1.5e-300, "-1.5e-300"},
+    {2.0, "2"},
+    {0.00012345678, "0.000123457"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DoubleRenderingTest, testing::ValuesIn(kDoubleCases));

@@ -31,8 +31,7 @@ class ImplHandle {
 
   ImplHandle(const ImplHandle& other) : cloner(other.cloner), impl(other.duplicate()) {}
 
-  ImplHandle(ImplHandle&& other) noexcept
-      : cloner(other.cloner), impl(std::move(other.impl)) {}
+  ImplHandle(ImplHandle&& other) noexcept : cloner(other.cloner), impl(std::move(other.impl)) {}
 
   ~ImplHandle() = default;
 
@@ -61,9 +60,7 @@ class ImplHandle {
   // ---- Copying ----
 
   // A new owner of a copy of the held object, or an empty one when nothing is held.
-  std::shared_ptr<T> duplicate() const {
-    return impl ? cloner(*impl) : std::shared_ptr<T>();
-  }
+  std::shared_ptr<T> duplicate() const { return impl ? cloner(*impl) : std::shared_ptr<T>(); }
 
   // ---- Access ----
   // Precondition: the handle holds an object (it was not moved from).

@@ -343,8 +343,9 @@ TEST(HobrinTest, WithoutSinkWritesOneLineToStandardErrorWithControlBytesEscaped)
   const InstalledSink none;
   testing::internal::CaptureStderr();
   // The literal is split so that 'c' is not read as part of the hex escape.
-  hobrin_report* report =
-      hobrin_fatal(1, 11504, "Value is not a X: %s", "a\nb\x1b" "c\\d\x7f");
+  hobrin_report* report = hobrin_fatal(1, 11504, "Value is not a X: %s",
+                                       "a\nb\x1b"
+                                       "c\\d\x7f");
   const int result = hobrin_log("src/file.cpp", 77, "ns::fn\r", "MARKORA", report);
   const std::string out = testing::internal::GetCapturedStderr();
 
@@ -352,12 +353,10 @@ TEST(HobrinTest, WithoutSinkWritesOneLineToStandardErrorWithControlBytesEscaped)
   EXPECT_EQ(occurrences(out, '\n'), 1u) << out;
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back(), '\n');
-  EXPECT_TRUE(std::all_of(out.begin(), out.end() - 1,
-                          [](char c) {
-                            const auto byte = static_cast<unsigned char>(c);
-                            return byte >= 0x20 && byte != 0x7f;
-                          }))
-      << out;
+  EXPECT_TRUE(std::all_of(out.begin(), out.end() - 1, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte != 0x7f;
+  })) << out;
   EXPECT_TRUE(contains(out, "Value is not a X: a\\x0ab\\x1bc\\\\d\\x7f")) << out;
   EXPECT_TRUE(contains(out, "ns::fn\\x0d")) << out;
   for (const char* field : {"src/file.cpp", "77", "MARKORA", "11504"}) {
@@ -393,9 +392,9 @@ TEST(HobrinAllocationFailure, EachReportReachesTheSinkOnceAndNothingLeaks) {
       "hobrin_fatal, then hobrin_log to a sink", Absorption::kIntoReport,
       [&] {
         const long before = count.reports();
-        EXPECT_EQ(hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, kLongFormat,
-                                                                      value.c_str())),
-                  0);
+        EXPECT_EQ(
+            hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, kLongFormat, value.c_str())),
+            0);
         EXPECT_EQ(count.reports(), before + 1);
         EXPECT_TRUE(count.lastCameFrom("fn", "TEST"));
       },
@@ -440,7 +439,8 @@ TEST(HobrinAllocationFailure, LineToStandardErrorIsWrittenWholeWithOrWithoutItsB
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(runs + 1));
   for (const std::string& line : lines) {
     EXPECT_EQ(line, "hobrin: fatal 1/11504 [MARKORA] src/file.cpp:77 ns::fn: a format longer "
-                    "than any small-string buffer: " + value);
+                    "than any small-string buffer: " +
+                        value);
   }
 }
 

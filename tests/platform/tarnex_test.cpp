@@ -29,7 +29,9 @@ namespace tx = velt::proglibs::tarnex;
 using Bytes = std::vector<unsigned char>;
 using Stream = std::shared_ptr<tx::ByteStream>;
 
-Stream makeStream(Bytes bytes = {}) { return std::make_shared<tx::ByteStream>(std::move(bytes)); }
+Stream makeStream(Bytes bytes = {}) {
+  return std::make_shared<tx::ByteStream>(std::move(bytes));
+}
 
 Bytes readBytes(tx::ByteStream& stream, unsigned int count) {
   const unsigned char* data = stream.Read(count);
@@ -176,7 +178,8 @@ TEST(ByteStreamTest, MoreThanAStreamCanHoldIsAStreamErrorThatChangesNothing) {
   expectRefused("Append", [&] { stream.Append(std::numeric_limits<std::size_t>::max()); });
   if (std::numeric_limits<unsigned int>::max() > stream.Bytes().max_size()) {
     const unsigned char byte = 0;
-    expectRefused("Write", [&] { stream.Write(&byte, std::numeric_limits<unsigned int>::max()); });
+    expectRefused("Write",
+                  [&] { stream.Write(&byte, std::numeric_limits<unsigned int>::max()); });
   }
 }
 
@@ -273,17 +276,23 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{"NegativeZero", -0.0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80}},
         DoubleCase{"OneAndAHalf", 1.5, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F}},
         DoubleCase{"MinusTwo", -2.0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0}},
-        DoubleCase{"AllBytesDistinct", 0x1.23456789abcdep+0,
+        DoubleCase{"AllBytesDistinct",
+                   0x1.23456789abcdep+0,
                    {0xDE, 0xBC, 0x9A, 0x78, 0x56, 0x34, 0xF2, 0x3F}},
-        DoubleCase{"SmallestSubnormal", std::numeric_limits<double>::denorm_min(),
+        DoubleCase{"SmallestSubnormal",
+                   std::numeric_limits<double>::denorm_min(),
                    {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        DoubleCase{"Infinity", std::numeric_limits<double>::infinity(),
+        DoubleCase{"Infinity",
+                   std::numeric_limits<double>::infinity(),
                    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x7F}},
-        DoubleCase{"MinusInfinity", -std::numeric_limits<double>::infinity(),
+        DoubleCase{"MinusInfinity",
+                   -std::numeric_limits<double>::infinity(),
                    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0xFF}},
-        DoubleCase{"QuietNaN", std::numeric_limits<double>::quiet_NaN(),
+        DoubleCase{"QuietNaN",
+                   std::numeric_limits<double>::quiet_NaN(),
                    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x7F}},
-        DoubleCase{"NegativeQuietNaN", -std::numeric_limits<double>::quiet_NaN(),
+        DoubleCase{"NegativeQuietNaN",
+                   -std::numeric_limits<double>::quiet_NaN(),
                    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0xFF}}),
     [](const testing::TestParamInfo<DoubleCase>& case_info) {
       return std::string(case_info.param.name);
@@ -364,13 +373,14 @@ TEST_P(StringMarshallerBadInputTest, ThrowsNamingClaimedAndLeftAndConsumesNothin
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StringMarshallerBadInputTest,
-    testing::Values(
-        BadStringCase{"LengthFarBeyondTheEnd", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'},
-                      "4294967295", "3"},
-        BadStringCase{"LengthOneBeyondTheEnd", withTail({0x12, 0x00, 0x00, 0x00}, 17), "18",
-                      "17"},
-        BadStringCase{"PrefixCutShort", {0x01, 0x00, 0x00}, "4", "3"},
-        BadStringCase{"NothingLeft", {}, "4", "0"}),
+    testing::Values(BadStringCase{"LengthFarBeyondTheEnd",
+                                  {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'},
+                                  "4294967295",
+                                  "3"},
+                    BadStringCase{"LengthOneBeyondTheEnd",
+                                  withTail({0x12, 0x00, 0x00, 0x00}, 17), "18", "17"},
+                    BadStringCase{"PrefixCutShort", {0x01, 0x00, 0x00}, "4", "3"},
+                    BadStringCase{"NothingLeft", {}, "4", "0"}),
     [](const testing::TestParamInfo<BadStringCase>& case_info) {
       return std::string(case_info.param.name);
     });
@@ -463,7 +473,8 @@ TEST(TarnexAllocationFailure, FailedEncodeLeavesTheStreamAsItWas) {
     const char* name;
     std::function<void(const Stream&)> encode;
   } cases[] = {
-      {"IntMarshaller::Encode", [](const Stream& s) { tx::IntMarshaller::Encode(s, -1, nullptr); }},
+      {"IntMarshaller::Encode",
+       [](const Stream& s) { tx::IntMarshaller::Encode(s, -1, nullptr); }},
       {"DoubleMarshaller::Encode",
        [](const Stream& s) { tx::DoubleMarshaller::Encode(s, 0.5, nullptr); }},
       {"StringMarshaller::Encode",

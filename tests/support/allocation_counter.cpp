@@ -9,9 +9,9 @@ namespace {
 
 // Per thread, so that allocations of other threads (a sanitizer's, the test framework's)
 // never disturb a count. Constant-initialised, so touching them allocates nothing.
-thread_local long allocations = 0;  // made or failed: the failing one is numbered too
-thread_local long blocks = 0;       // made less freed
-thread_local long fail_at = 0;      // the allocation number that throws; 0 for none
+thread_local long allocations = 0;       // made or failed: the failing one is numbered too
+thread_local long blocks = 0;            // made less freed
+thread_local long fail_at = 0;           // the allocation number that throws; 0 for none
 thread_local bool fail_onwards = false;  // and so does every one after it
 
 void* allocate(std::size_t size) {
@@ -63,7 +63,8 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept { deallocat
 
 namespace markora_test {
 
-AllocationCounter::AllocationCounter() : allocations_start_(allocations), blocks_start_(blocks) {}
+AllocationCounter::AllocationCounter()
+    : allocations_start_(allocations), blocks_start_(blocks) {}
 AllocationCounter::~AllocationCounter() = default;
 long AllocationCounter::count() const { return allocations - allocations_start_; }
 long AllocationCounter::balance() const { return blocks - blocks_start_; }

@@ -71,13 +71,13 @@ bool libraryAllocationsVisible();
 
 }  // namespace markora_test
 
-#define MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE()                                    \
-  do {                                                                                       \
-    if (!::markora_test::libraryAllocationsVisible()) {                                      \
-      GTEST_SKIP() << "this test binary's operator new does not see the library's "          \
-                      "allocations (a DLL allocates through its own); value checks run "     \
-                      "elsewhere";                                                           \
-    }                                                                                        \
+#define MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE()                                \
+  do {                                                                                   \
+    if (!::markora_test::libraryAllocationsVisible()) {                                  \
+      GTEST_SKIP() << "this test binary's operator new does not see the library's "      \
+                      "allocations (a DLL allocates through its own); value checks run " \
+                      "elsewhere";                                                       \
+    }                                                                                    \
   } while (false)
 
 #endif  // MARKORA_TESTS_SUPPORT_ALLOCATION_COUNTER_H

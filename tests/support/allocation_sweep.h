@@ -60,8 +60,8 @@ long sweepAllocationFailures(const std::string& name, Absorption absorption,
 
 // The same, with after_failure(outcome) checking what a failed run must leave behind.
 template <typename Operation, typename AfterFailure>
-long sweepAllocationFailures(const std::string& name, Absorption absorption,
-                             Operation operation, AfterFailure after_failure) {
+long sweepAllocationFailures(const std::string& name, Absorption absorption, Operation operation,
+                             AfterFailure after_failure) {
   return sweep_detail::sweep(name, absorption, [&](long nth) {
     const sweep_detail::Run run = sweep_detail::runWithFailure(nth, [&] { operation(); });
     if (run.failure_happened) {

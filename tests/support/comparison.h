@@ -19,9 +19,12 @@ inline std::ostream& operator<<(std::ostream& out, Relation relation) {
 
 inline Relation reversed(Relation relation) {
   switch (relation) {
-    case Relation::kLess: return Relation::kGreater;
-    case Relation::kGreater: return Relation::kLess;
-    default: return relation;
+    case Relation::kLess:
+      return Relation::kGreater;
+    case Relation::kGreater:
+      return Relation::kLess;
+    default:
+      return relation;
   }
 }
 

@@ -6,8 +6,8 @@ namespace markora_test {
 
 std::ostream& operator<<(std::ostream& out, const LogRecord& record) {
   return out << "{" << record.severity << ", " << record.code << ", \"" << record.format
-             << "\", \"" << record.message << "\", " << record.file << ":" << record.line
-             << ", " << record.function << ", " << record.component << "}";
+             << "\", \"" << record.message << "\", " << record.file << ":" << record.line << ", "
+             << record.function << ", " << record.component << "}";
 }
 
 LogCapture::LogCapture() = default;

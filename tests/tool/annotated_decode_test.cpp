@@ -82,8 +82,8 @@ void expectAgreement(const Bytes& bytes) {
     // It keeps its first bytes, for a line of hex.
     ASSERT_EQ(field.bytes.size(), std::min(field.size, markora_tool::kFieldBytesKept));
     EXPECT_EQ(field.bytes, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(field.offset),
-                                 bytes.begin() + static_cast<std::ptrdiff_t>(field.offset +
-                                                                             field.bytes.size())))
+                                 bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                     field.offset + field.bytes.size())))
         << field.name;
     next = field.offset + field.size;
   }
@@ -99,10 +99,9 @@ std::vector<T> samples() {
 template <>
 std::vector<mk::TextParams> samples() {
   std::vector<mk::TextParams> values = markora_catalog::sampleValues<mk::TextParams>();
-  values.push_back(mk::TextParams(std::string("a\0\n\r\x1a", 5), mk::Box(4, 3, 2, 1),
-                                  static_cast<mk::VerticalAlignment>(-1),
-                                  static_cast<mk::HorizontalAlignment>(7), std::string(300, 'f'),
-                                  INT_MIN));
+  values.push_back(mk::TextParams(
+      std::string("a\0\n\r\x1a", 5), mk::Box(4, 3, 2, 1), static_cast<mk::VerticalAlignment>(-1),
+      static_cast<mk::HorizontalAlignment>(7), std::string(300, 'f'), INT_MIN));
   return values;
 }
 
@@ -171,20 +170,20 @@ void expectFields(const markora_tool::Annotation& annotation,
 }
 
 TEST(AnnotatedDecode, NamesEveryFieldOfATextParamsWithItsOffsetAndValue) {
-  const Bytes bytes = wireForm(mk::TextParams("Hi\n\"", mk::Box(0, 0.5, 100, 20),
-                                              mk::VERTICALALIGNMENT_MIDDLE,
-                                              static_cast<mk::HorizontalAlignment>(9), "", 12));
+  const Bytes bytes =
+      wireForm(mk::TextParams("Hi\n\"", mk::Box(0, 0.5, 100, 20), mk::VERTICALALIGNMENT_MIDDLE,
+                              static_cast<mk::HorizontalAlignment>(9), "", 12));
   const auto walked = annotateValue<mk::TextParams>(bytes.data(), bytes.size());
-  expectFields(walked.annotation, {{"text", 0, 8, R"("Hi\x0a\"")"},
-                                   {"text_box.min_x", 8, 8, "0"},
-                                   {"text_box.min_y", 16, 8, "0.5"},
-                                   {"text_box.max_x", 24, 8, "100"},
-                                   {"text_box.max_y", 32, 8, "20"},
-                                   {"vertical_alignment", 40, 4, "VERTICALALIGNMENT_MIDDLE (1)"},
-                                   {"horizontal_alignment", 44, 4,
-                                    "unknown HorizontalAlignment (9)"},
-                                   {"font", 48, 4, R"("")"},
-                                   {"font_size", 52, 4, "12"}});
+  expectFields(walked.annotation,
+               {{"text", 0, 8, R"("Hi\x0a\"")"},
+                {"text_box.min_x", 8, 8, "0"},
+                {"text_box.min_y", 16, 8, "0.5"},
+                {"text_box.max_x", 24, 8, "100"},
+                {"text_box.max_y", 32, 8, "20"},
+                {"vertical_alignment", 40, 4, "VERTICALALIGNMENT_MIDDLE (1)"},
+                {"horizontal_alignment", 44, 4, "unknown HorizontalAlignment (9)"},
+                {"font", 48, 4, R"("")"},
+                {"font_size", 52, 4, "12"}});
   EXPECT_EQ(walked.annotation.consumed, 56u);
   EXPECT_FALSE(walked.annotation.shortfall);
 }
@@ -192,21 +191,20 @@ TEST(AnnotatedDecode, NamesEveryFieldOfATextParamsWithItsOffsetAndValue) {
 // A presence byte other than 01 is present all the same, and marked as not canonical: the
 // library writes 01.
 TEST(AnnotatedDecode, ShowsPresenceBytesAndTakesAnyButZeroAsPresent) {
-  Bytes bytes = wireForm(mk::PageNumberSettings(1, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "", "",
-                                                "F", 7));
+  Bytes bytes =
+      wireForm(mk::PageNumberSettings(1, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "", "", "F", 7));
   const std::size_t font_presence = 16;
   ASSERT_EQ(bytes[font_presence], 0x01);
   bytes[font_presence] = 0xFF;
   const auto walked = annotateValue<mk::PageNumberSettings>(bytes.data(), bytes.size());
-  expectFields(walked.annotation,
-               {{"starting_number", 0, 4, "1"},
-                {"location", 4, 4, "PAGENUMBERLOCATION_BOTTOM_RIGHT (5)"},
-                {"prefix", 8, 4, R"("")"},
-                {"suffix", 12, 4, R"("")"},
-                {"font presence", 16, 1, "present, not canonical"},
-                {"font", 17, 5, R"("F")"},
-                {"font_size presence", 22, 1, "present"},
-                {"font_size", 23, 4, "7"}});
+  expectFields(walked.annotation, {{"starting_number", 0, 4, "1"},
+                                   {"location", 4, 4, "PAGENUMBERLOCATION_BOTTOM_RIGHT (5)"},
+                                   {"prefix", 8, 4, R"("")"},
+                                   {"suffix", 12, 4, R"("")"},
+                                   {"font presence", 16, 1, "present, not canonical"},
+                                   {"font", 17, 5, R"("F")"},
+                                   {"font_size presence", 22, 1, "present"},
+                                   {"font_size", 23, 4, "7"}});
   ASSERT_TRUE(walked.value);
   EXPECT_EQ(walked.value->getFont(), "F");
 }
@@ -225,8 +223,8 @@ TEST(AnnotatedDecode, CountsWhatACutShortValueNeedsAtLeast) {
   };
   const Bytes hello = wireForm(mk::TextParams("Hello", mk::Box(), mk::VERTICALALIGNMENT_TOP,
                                               mk::HORIZONTALALIGNMENT_LEFT, "", 0));
-  const Bytes settings = wireForm(mk::PageNumberSettings(0, mk::PAGENUMBERLOCATION_TOP_LEFT,
-                                                         "", "", "Arial", std::nullopt));
+  const Bytes settings = wireForm(
+      mk::PageNumberSettings(0, mk::PAGENUMBERLOCATION_TOP_LEFT, "", "", "Arial", std::nullopt));
   const Case cases[] = {
       {"no byte of a TextParams", {}, "text", 0, 4, false, 4 + 32 + 4 + 4 + 4 + 4},
       {"half a min_x after the text", Bytes(hello.begin(), hello.begin() + 13), "text_box.min_x",
@@ -237,8 +235,8 @@ TEST(AnnotatedDecode, CountsWhatACutShortValueNeedsAtLeast) {
        4 + std::uint64_t{0xFFFFFFFF}, true, 4 + std::uint64_t{0xFFFFFFFF} + 48},
       {"a present font without its string", Bytes(settings.begin(), settings.begin() + 17),
        "font", 17, 4, false, 17 + 4 + 1},
-      {"a font cut inside its bytes", Bytes(settings.begin(), settings.begin() + 24), "font",
-       17, 9, true, 17 + 9 + 1},
+      {"a font cut inside its bytes", Bytes(settings.begin(), settings.begin() + 24), "font", 17,
+       9, true, 17 + 9 + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -106,7 +106,8 @@ std::string temporaryPath(const char* name) { return testing::TempDir() + name; 
 std::string writtenFile(const char* name, const Bytes& bytes) {
   const std::string path = temporaryPath(name);
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -134,8 +135,8 @@ void PrintTo(const CommandCase& command, std::ostream* out) {
 std::vector<CommandCase> everyCommand() {
   const mk::TextParams hello("Hello", mk::Box(0, 0, 100, 20), mk::VERTICALALIGNMENT_MIDDLE,
                              mk::HORIZONTALALIGNMENT_CENTER, "Arial", 12);
-  const mk::PageNumberSettings settings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", "", "Arial",
-                                        std::nullopt);
+  const mk::PageNumberSettings settings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", "",
+                                        "Arial", std::nullopt);
   Bytes cut = wireOf(hello, hello);
   cut.resize(cut.size() - 10);
   return {
@@ -170,7 +171,10 @@ std::vector<CommandCase> everyCommand() {
        {"decode", "PageNumberSettings", "--hex", "--count", "1"},
        wireOf(settings, settings),
        0},
-      {"markora decode", {"decode", "PageNumberSettings", "-", "--annotate"}, wireOf(settings), 0},
+      {"markora decode",
+       {"decode", "PageNumberSettings", "-", "--annotate"},
+       wireOf(settings),
+       0},
       {"markora decode",
        {"decode", "TextParams", "--annotate"},
        cut,
@@ -180,7 +184,10 @@ std::vector<CommandCase> everyCommand() {
        {0x02, 0x00},
        markora_tool::kExitDamagedInput},
       {"markora decode", {"decode", "TextParams", "--json"}, wireOf(hello, hello), 0},
-      {"markora decode", {"decode", "TextParams", "--json"}, cut, markora_tool::kExitDamagedInput},
+      {"markora decode",
+       {"decode", "TextParams", "--json"},
+       cut,
+       markora_tool::kExitDamagedInput},
       {"markora decode",
        {"decode", "PageNumberSettings", "--keep-going", "--skip", "1"},
        Bytes{0xFF} + wireOf(settings, settings),
@@ -246,11 +253,11 @@ TEST_P(EveryCommand, EndsWithOutOfMemoryAtEveryAllocationThatFails) {
         // Told by the words of the command the tool had got to.
         const std::string err = session->err_buffer.str();
         const std::string told = ": out of memory\n";
-        EXPECT_TRUE(err.size() > told.size() &&
-                    err.compare(err.size() - told.size(), told.size(), told) == 0 &&
-                    err.find('\n') == err.size() - 1 &&
-                    words.compare(0, err.size() - told.size(), err, 0, err.size() - told.size()) ==
-                        0)
+        EXPECT_TRUE(
+            err.size() > told.size() &&
+            err.compare(err.size() - told.size(), told.size(), told) == 0 &&
+            err.find('\n') == err.size() - 1 &&
+            words.compare(0, err.size() - told.size(), err, 0, err.size() - told.size()) == 0)
             << err;
         // What was printed before is what the whole run prints first.
         const std::string out = session->out_buffer.str();
@@ -345,7 +352,8 @@ TEST(CommandLine, TheProcessEndsWithOutOfMemoryAtEveryAllocationFromItsStart) {
         EXPECT_EQ(code, 0);
         break;
       }
-      EXPECT_EQ(code, markora_tool::kExitInternal) << arguments[1] << ", from allocation " << nth;
+      EXPECT_EQ(code, markora_tool::kExitInternal)
+          << arguments[1] << ", from allocation " << nth;
       std::ifstream written(path, std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(written)),
                              std::istreambuf_iterator<char>());
@@ -409,10 +417,9 @@ TEST(CommandLine, TakesWindowsArgumentsAsUtf8) {
     markora_tool::commandLineArguments(3, with_lone);
     ADD_FAILURE() << "took an argument with a lone surrogate";
   } catch (const markora_tool::UsageError& error) {
-    EXPECT_STREQ(error.what(),
-                 "argument 2 holds a surrogate without its pair "
-                 "(U+D800), which is no text: "
-                 "nothing can carry it in UTF-8");
+    EXPECT_STREQ(error.what(), "argument 2 holds a surrogate without its pair "
+                               "(U+D800), which is no text: "
+                               "nothing can carry it in UTF-8");
   }
   EXPECT_EQ(markora_tool::runProcess(3, with_lone), markora_tool::kExitUsage);
 }

@@ -61,12 +61,11 @@ class PiecewiseSource : public markora_tool::ByteSource {
 
 Bytes settingsStream() {
   Bytes bytes;
-  for (const auto& value :
-       {mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", "", "Arial",
-                               std::nullopt),
-        mk::PageNumberSettings(),
-        mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(17), "a\nb", "", std::nullopt,
-                               12)}) {
+  for (const auto& value : {mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ",
+                                                   "", "Arial", std::nullopt),
+                            mk::PageNumberSettings(),
+                            mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(17),
+                                                   "a\nb", "", std::nullopt, 12)}) {
     const Bytes one = wireForm(value);
     bytes.insert(bytes.end(), one.begin(), one.end());
   }
@@ -113,8 +112,8 @@ TEST(Decoder, PrintsTheSameWhateverPiecesTheInputArrivesIn) {
   for (const DecodeView view : {DecodeView::text, DecodeView::hex, DecodeView::annotate}) {
     const std::string whole = decode("PageNumberSettings", bytes, view).out;
     for (const std::size_t piece : {1u, 2u, 3u, 5u, 17u, 64u}) {
-      SCOPED_TRACE(testing::Message() << "view " << static_cast<int>(view) << ", " << piece
-                                      << " bytes a read");
+      SCOPED_TRACE(testing::Message()
+                   << "view " << static_cast<int>(view) << ", " << piece << " bytes a read");
       const Decoded decoded = decode("PageNumberSettings", bytes, view, piece);
       EXPECT_EQ(decoded.out, whole);
       EXPECT_FALSE(decoded.damage);
@@ -132,8 +131,8 @@ TEST(Decoder, PrintsEachValueAsAloneWhateverTheValuesBeforeIt) {
       mk::PageNumberSettings(),
       mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(17), "a\nb", "",
                              std::nullopt, -1),
-      mk::PageNumberSettings(-5, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "", "s", std::string(40, 'f'),
-                             std::nullopt),
+      mk::PageNumberSettings(-5, mk::PAGENUMBERLOCATION_BOTTOM_LEFT, "", "s",
+                             std::string(40, 'f'), std::nullopt),
       mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "p", "", "Arial", 12)};
   for (const DecodeView view : {DecodeView::text, DecodeView::hex, DecodeView::annotate}) {
     Bytes all;
@@ -253,9 +252,10 @@ TEST(Decoder, TellsWhatALengthPrefixBeyondTheInputSays) {
   request.max_length = 0xFFFFFFFF;
   const Decoded decoded = decode("TextParams", input, request);
   EXPECT_EQ(decoded.out, "");
-  EXPECT_EQ(decoded.damage,
-            "input ends after 7 of at least 4294967347 bytes of TextParams #1 (offset 0): the "
-            "length prefix of field text at offset 0 says 4294967295 bytes, 3 are left after it");
+  EXPECT_EQ(
+      decoded.damage,
+      "input ends after 7 of at least 4294967347 bytes of TextParams #1 (offset 0): the "
+      "length prefix of field text at offset 0 says 4294967295 bytes, 3 are left after it");
   // Beyond the limit, the prefix is corrupt, also where the input ends after it.
   PiecewiseSource again(bytes, 2);
   request.max_length = 0xFFFFFFFE;
@@ -382,7 +382,8 @@ TEST(Decoder, FlushesWhatItPrintedBeforeItWaitsForMoreInput) {
   FlushedOutput buffer;
   std::ostream out(&buffer);
   OneValueAReadSource input(
-      {wireForm(mk::Box(1, 2, 3, 4)), wireForm(mk::Box()), wireForm(mk::Box(-1, 0, 0, 0))}, buffer);
+      {wireForm(mk::Box(1, 2, 3, 4)), wireForm(mk::Box()), wireForm(mk::Box(-1, 0, 0, 0))},
+      buffer);
   markora_tool::decodeValues("Box", input, out, DecodeRequest());
   EXPECT_EQ(std::count(buffer.flushed().begin(), buffer.flushed().end(), '\n'), 3);
 }
@@ -412,7 +413,8 @@ markora_tool::AnnotatedValue<mk::Box> walkShortOfEverything(const unsigned char*
 
 markora_tool::AnnotatedValue<mk::Box> walkTakingEverything(const unsigned char* data,
                                                            std::size_t size) {
-  markora_tool::AnnotatedValue<mk::Box> walked = markora_tool::annotateValue<mk::Box>(data, size);
+  markora_tool::AnnotatedValue<mk::Box> walked =
+      markora_tool::annotateValue<mk::Box>(data, size);
   walked.annotation.shortfall.reset();
   walked.annotation.consumed = size;
   return walked;
@@ -464,16 +466,16 @@ namespace {
 // the damaged one holds a value whose presence byte is 02, which the library takes for present
 // and writes as 01, so the search passes it by.
 TEST(Decoder, KeepsGoingOnlyAtAValueThatDecodesCanonically) {
-  Bytes odd = wireForm(mk::PageNumberSettings(7, static_cast<mk::PageNumberLocation>(INT_MIN + 0x7F000000),
-                                              "", "", "ab", std::nullopt));
+  Bytes odd = wireForm(mk::PageNumberSettings(
+      7, static_cast<mk::PageNumberLocation>(INT_MIN + 0x7F000000), "", "", "ab", std::nullopt));
   const std::size_t font_presence = 16;
   ASSERT_EQ(odd.at(font_presence), 0x01);
   odd[font_presence] = 0x02;
   // From the byte before it, the prefix's length prefix is FF 00 00 00: beyond the limit.
   Bytes bytes{0x10};
   bytes.insert(bytes.end(), odd.begin(), odd.end());
-  const Bytes good = wireForm(mk::PageNumberSettings(5, mk::PAGENUMBERLOCATION_TOP_CENTER, "p",
-                                                     "s", std::nullopt, 9));
+  const Bytes good = wireForm(
+      mk::PageNumberSettings(5, mk::PAGENUMBERLOCATION_TOP_CENTER, "p", "s", std::nullopt, 9));
   bytes.insert(bytes.end(), good.begin(), good.end());
 
   PiecewiseSource input(bytes, 3);
@@ -493,26 +495,28 @@ TEST(Decoder, KeepsGoingOnlyAtAValueThatDecodesCanonically) {
   EXPECT_EQ(summary.values, 1u);
   EXPECT_EQ(summary.bytes, bytes.size());
   EXPECT_EQ(markora_tool::summaryText(summary),
-            "1 value decoded, " + std::to_string(bytes.size()) + " bytes read, 1 damaged range: 0 to " +
-                std::to_string(odd.size()) + " (" + std::to_string(odd.size() + 1) + " bytes)");
+            "1 value decoded, " + std::to_string(bytes.size()) +
+                " bytes read, 1 damaged range: 0 to " + std::to_string(odd.size()) + " (" +
+                std::to_string(odd.size() + 1) + " bytes)");
   EXPECT_NE(out.str().find(R"("offset":)" + std::to_string(1 + odd.size()) + R"(,"size":)" +
                            std::to_string(good.size()) + R"(,"fields":{"starting_number":5,)"),
             std::string::npos)
       << out.str();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], "corrupt length prefix in PageNumberSettings #1 (offset 0): field prefix "
-                        "at offset 8 says 255 bytes, beyond --max-length 16; " +
-                            std::to_string(odd.size() + 1) +
-                            " bytes from offset 0 hold no value, decoding goes on at offset " +
-                            std::to_string(odd.size() + 1));
+  EXPECT_EQ(reports[0],
+            "corrupt length prefix in PageNumberSettings #1 (offset 0): field prefix "
+            "at offset 8 says 255 bytes, beyond --max-length 16; " +
+                std::to_string(odd.size() + 1) +
+                " bytes from offset 0 hold no value, decoding goes on at offset " +
+                std::to_string(odd.size() + 1));
 }
 
 // A value whose string is longer than the limit is no place to go on either, though its bytes
 // are all there: the search passes by the value at offset 11.
 TEST(Decoder, KeepsGoingOnlyAtAValueWithinTheLengthLimit) {
-  const Bytes long_text = wireForm(mk::PageNumberSettings(0x7F7F7F7F, mk::PAGENUMBERLOCATION_TOP_RIGHT,
-                                                          std::string(17, 'x'), "", std::nullopt,
-                                                          std::nullopt));
+  const Bytes long_text =
+      wireForm(mk::PageNumberSettings(0x7F7F7F7F, mk::PAGENUMBERLOCATION_TOP_RIGHT,
+                                      std::string(17, 'x'), "", std::nullopt, std::nullopt));
   Bytes bytes = long_text;
   bytes.insert(bytes.begin(), 11, 0xFF);
   PiecewiseSource input(bytes, 1 << 20);

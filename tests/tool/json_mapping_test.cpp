@@ -122,10 +122,10 @@ TEST(JsonMapping, WritesEachKindAsDocumented) {
                         std::numeric_limits<double>::max())),
        R"({"type":"Box","number":1,"offset":0,"size":32,"fields":{"min_x":"nan:0x7FF8000000000000",)"
        R"("min_y":"nan:0xFFF8000000000001","max_x":5e-324,"max_y":1.7976931348623157e+308}})"},
-      {"UTF-8 as escaped ASCII, other bytes as hex, enumerators by name or number",
-       "TextParams",
-       wireForm(mk::TextParams("\xce\xa9\x01\"", mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_BOTTOM,
-                               static_cast<mk::HorizontalAlignment>(-7), "\xff\xc0\x80", INT_MIN)),
+      {"UTF-8 as escaped ASCII, other bytes as hex, enumerators by name or number", "TextParams",
+       wireForm(
+           mk::TextParams("\xce\xa9\x01\"", mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_BOTTOM,
+                          static_cast<mk::HorizontalAlignment>(-7), "\xff\xc0\x80", INT_MIN)),
        R"({"type":"TextParams","number":1,"offset":0,"size":59,"fields":{"text":"\u03a9\u0001\"",)"
        R"("text_box":{"min_x":1.0,"min_y":2.0,"max_x":3.0,"max_y":4.0},)"
        R"("vertical_alignment":"VERTICALALIGNMENT_BOTTOM","horizontal_alignment":-7,)"
@@ -136,7 +136,8 @@ TEST(JsonMapping, WritesEachKindAsDocumented) {
        R"({"type":"PageNumberSettings","number":1,"offset":0,"size":23,"fields":{)"
        R"("starting_number":2,"location":"PAGENUMBERLOCATION_TOP_CENTER","prefix":"",)"
        R"("suffix":"p","font":"","font_size":null}})"},
-      {"an enumeration's value", "PageNumberLocation", wireForm(mk::PAGENUMBERLOCATION_BOTTOM_LEFT),
+      {"an enumeration's value", "PageNumberLocation",
+       wireForm(mk::PAGENUMBERLOCATION_BOTTOM_LEFT),
        R"({"type":"PageNumberLocation","number":1,"offset":0,"size":4,)"
        R"("value":"PAGENUMBERLOCATION_BOTTOM_LEFT"})"},
   };
@@ -149,8 +150,8 @@ TEST(JsonMapping, WritesEachKindAsDocumented) {
 
 // A presence byte other than 01 is marked with its offset, and written back by encode.
 TEST(JsonMapping, KeepsAPresenceByteThatIsNotCanonical) {
-  Bytes bytes = wireForm(mk::PageNumberSettings(1, mk::PAGENUMBERLOCATION_TOP_LEFT, "", "",
-                                                std::nullopt, 5));
+  Bytes bytes = wireForm(
+      mk::PageNumberSettings(1, mk::PAGENUMBERLOCATION_TOP_LEFT, "", "", std::nullopt, 5));
   const std::size_t font_size_presence = 17;
   ASSERT_EQ(bytes.at(font_size_presence), 0x01);
   bytes[font_size_presence] = 0x80;
@@ -167,20 +168,19 @@ TEST(JsonMapping, KeepsAPresenceByteThatIsNotCanonical) {
 // Encode's forms beyond decode's: fields left out keep their defaults, integers for doubles
 // where exact, "nan", hex for any string, blank lines and CR LF line ends.
 TEST(JsonMapping, TakesWhatAPersonWrites) {
-  EXPECT_EQ(encodeJson("TextParams",
-                       "\r\n{\"fields\":{\"text\":{\"hex\":\"6869\"},\"text_box\":{\"max_x\":3,"
-                       "\"max_y\":\"nan\"},\"font_size\":12}}\r\n\n")
-                .bytes,
-            wireForm(mk::TextParams("hi", mk::Box(0, 0, 3, std::numeric_limits<double>::quiet_NaN()),
-                                    mk::VERTICALALIGNMENT_TOP, mk::HORIZONTALALIGNMENT_LEFT, "",
-                                    12)));
-  EXPECT_EQ(encodeJson("PageNumberSettings", "{}\n{\"fields\":{\"font\":null}}").bytes,
-            [] {
-              Bytes two = wireForm(mk::PageNumberSettings());
-              const Bytes again = two;
-              two.insert(two.end(), again.begin(), again.end());
-              return two;
-            }());
+  EXPECT_EQ(
+      encodeJson("TextParams",
+                 "\r\n{\"fields\":{\"text\":{\"hex\":\"6869\"},\"text_box\":{\"max_x\":3,"
+                 "\"max_y\":\"nan\"},\"font_size\":12}}\r\n\n")
+          .bytes,
+      wireForm(mk::TextParams("hi", mk::Box(0, 0, 3, std::numeric_limits<double>::quiet_NaN()),
+                              mk::VERTICALALIGNMENT_TOP, mk::HORIZONTALALIGNMENT_LEFT, "", 12)));
+  EXPECT_EQ(encodeJson("PageNumberSettings", "{}\n{\"fields\":{\"font\":null}}").bytes, [] {
+    Bytes two = wireForm(mk::PageNumberSettings());
+    const Bytes again = two;
+    two.insert(two.end(), again.begin(), again.end());
+    return two;
+  }());
 }
 
 // Line 1 is written whole; the bad line 2 and everything after it are not.
@@ -221,7 +221,8 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
       {"TextParams", R"({"fields":{"text":null}})",
        "line 2: field text: expected a string, or {\"hex\": \"...\"} with two hex digits a byte, "
        "got null"},
-      {"PageNumberSettings", R"({"fields":{"font":"x"},"noncanonical":[{"field":"font_size","byte":2}]})",
+      {"PageNumberSettings",
+       R"({"fields":{"font":"x"},"noncanonical":[{"field":"font_size","byte":2}]})",
        "line 2: field noncanonical: field font_size is absent, and its presence byte is 00"},
       {"PageNumberSettings", R"({"type":"Box"})",
        "line 2: field type: expected \"PageNumberSettings\", got a string \"Box\""},
@@ -246,15 +247,13 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
     const Encoded encoded = encodeJson(c.type, first + "\n" + c.line + "\n{}\n");
     ASSERT_TRUE(encoded.error);
     EXPECT_EQ(*encoded.error, c.message);
-    const Bytes expected = c.type == "VerticalAlignment"
-                               ? wireForm(mk::VERTICALALIGNMENT_MIDDLE)
-                               : [&] {
-                                   Bytes bytes;
-                                   catalog::visitTypeNamed(c.type, [&](auto tag) {
-                                     bytes = wireForm(typename decltype(tag)::type());
-                                   });
-                                   return bytes;
-                                 }();
+    const Bytes expected =
+        c.type == "VerticalAlignment" ? wireForm(mk::VERTICALALIGNMENT_MIDDLE) : [&] {
+          Bytes bytes;
+          catalog::visitTypeNamed(
+              c.type, [&](auto tag) { bytes = wireForm(typename decltype(tag)::type()); });
+          return bytes;
+        }();
     EXPECT_EQ(encoded.bytes, expected);
   }
 }

@@ -43,17 +43,26 @@ INSTANTIATE_TEST_SUITE_P(
     TextDisplay, Escaping,
     testing::Values(
         EscapeCase{"printable ASCII", "Page 1 of 9 ~!", "Page 1 of 9 ~!"},
-        EscapeCase{"printable UTF-8", "\xce\xa9\xe4\xb8\xad\xf0\x9f\x98\x80 \xc2\xa0\xef\xbf\xbd",
+        EscapeCase{"printable UTF-8",
+                   "\xce\xa9\xe4\xb8\xad\xf0\x9f\x98\x80 \xc2\xa0\xef\xbf\xbd",
                    "\xce\xa9\xe4\xb8\xad\xf0\x9f\x98\x80 \xc2\xa0\xef\xbf\xbd"},
         EscapeCase{"C0 controls", std::string("a\nb\r\x1b[2J\t\0z", 11),
                    "a\\x0ab\\x0d\\x1b[2J\\x09\\x00z"},
         EscapeCase{"DEL and the backslash", "\x7f\\", "\\x7f\\\\"},
-        EscapeCase{"C1 controls as code points", "\xc2\x80\xc2\x9b" "2J\xc2\x9f",
-                   "\\xc2\\x80\\xc2\\x9b" "2J\\xc2\\x9f"},
-        EscapeCase{"a raw C1 byte", "\x9b" "2J", "\\x9b" "2J"},
-        EscapeCase{"bidirectional overrides and embeddings, U+202A to U+202E",
-                   "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae",
-                   "\\xe2\\x80\\xaa\\xe2\\x80\\xab\\xe2\\x80\\xac\\xe2\\x80\\xad\\xe2\\x80\\xae"},
+        EscapeCase{"C1 controls as code points",
+                   "\xc2\x80\xc2\x9b"
+                   "2J\xc2\x9f",
+                   "\\xc2\\x80\\xc2\\x9b"
+                   "2J\\xc2\\x9f"},
+        EscapeCase{"a raw C1 byte",
+                   "\x9b"
+                   "2J",
+                   "\\x9b"
+                   "2J"},
+        EscapeCase{
+            "bidirectional overrides and embeddings, U+202A to U+202E",
+            "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae",
+            "\\xe2\\x80\\xaa\\xe2\\x80\\xab\\xe2\\x80\\xac\\xe2\\x80\\xad\\xe2\\x80\\xae"},
         EscapeCase{"bidirectional isolates, U+2066 to U+2069",
                    "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
                    "\\xe2\\x81\\xa6\\xe2\\x81\\xa7\\xe2\\x81\\xa8\\xe2\\x81\\xa9"},
@@ -119,7 +128,7 @@ TEST(TextDisplay, QuotesWithTheSameEscapesAndAQuoteEscaped) {
 // double (to_chars for the finite ones), int and enumeration.
 TEST(LibraryText, WritesTheCharactersOfTheLibrarysToString) {
   markora_tool::LibraryText text;
-  std::string all;   // many values into one string, as the view appends them
+  std::string all;  // many values into one string, as the view appends them
   std::string want;
   const auto expect = [&](const auto& value) {
     const std::string alone = mk::ToString(value);
@@ -130,8 +139,20 @@ TEST(LibraryText, WritesTheCharactersOfTheLibrarysToString) {
     want += alone;
   };
 
-  std::vector<double> doubles = {0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3, 100, 20.5, 0.125,
-                                 DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN,
+  std::vector<double> doubles = {0.0,
+                                 -0.0,
+                                 1.0,
+                                 -1.0,
+                                 0.1,
+                                 1.0 / 3,
+                                 100,
+                                 20.5,
+                                 0.125,
+                                 DBL_MAX,
+                                 -DBL_MAX,
+                                 DBL_MIN,
+                                 DBL_TRUE_MIN,
+                                 -DBL_TRUE_MIN,
                                  std::numeric_limits<double>::infinity(),
                                  -std::numeric_limits<double>::infinity()};
   // Where %g switches between fixed and exponent form, and where rounding to six digits
@@ -146,10 +167,9 @@ TEST(LibraryText, WritesTheCharactersOfTheLibrarysToString) {
   }
   // NaNs of both signs and several payloads, and bit patterns of every kind.
   std::mt19937_64 random(20261225);
-  std::vector<std::uint64_t> patterns = {0x7ff8000000000000u, 0xfff8000000000000u,
-                                         0x7ff0000000000001u, 0xfff0000000000001u,
-                                         0x7fffffffffffffffu, 0xffffffffffffffffu,
-                                         0x7ff4000000000abcu, 0x000fffffffffffffu};
+  std::vector<std::uint64_t> patterns = {
+      0x7ff8000000000000u, 0xfff8000000000000u, 0x7ff0000000000001u, 0xfff0000000000001u,
+      0x7fffffffffffffffu, 0xffffffffffffffffu, 0x7ff4000000000abcu, 0x000fffffffffffffu};
   for (int i = 0; i < 200000; ++i) {
     patterns.push_back(random());
   }

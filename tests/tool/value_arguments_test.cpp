@@ -116,9 +116,9 @@ TEST(ValueArguments, ParsesEveryEnumeratorNameAndAnyNumber) {
 // tool knows before the library is asked, whose report would read like a fatal fault. That
 // holds for the fallback text and the name of 0 with a blank after it too.
 TEST(ValueArguments, RefusesANameThatIsNoneWithoutTheLibrarysReport) {
-  for (const std::string text : {"NOPE", "unknown PageNumberLocation",
-                                 "PAGENUMBERLOCATION_TOP_LEFT ", "pagenumberlocation_top_left",
-                                 "1x", ""}) {
+  for (const std::string text :
+       {"NOPE", "unknown PageNumberLocation", "PAGENUMBERLOCATION_TOP_LEFT ",
+        "pagenumberlocation_top_left", "1x", ""}) {
     SCOPED_TRACE(text);
     markora_test::LogCapture log;
     EXPECT_EQ(usageError([&] {

@@ -38,13 +38,14 @@ int main() {
         mk::TextParams("a\nb\r\nc\x1a", mk::Box(0, 0, 10, 13), mk::VERTICALALIGNMENT_TOP,
                        mk::HORIZONTALALIGNMENT_LEFT, "\x1a", 0x000A0D1A));
   print("page_number_settings_default", mk::PageNumberSettings());
-  print("page_number_settings_full",
-        mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", " of 9", "Arial", 12));
+  print("page_number_settings_full", mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT,
+                                                            "Page ", " of 9", "Arial", 12));
   print("page_number_settings_font",
         mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(17), "", "", std::string(),
                                std::nullopt));
-  print("page_number_settings_font_size",
-        mk::PageNumberSettings(-7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "", "", std::nullopt, 0));
+  print(
+      "page_number_settings_font_size",
+      mk::PageNumberSettings(-7, mk::PAGENUMBERLOCATION_BOTTOM_RIGHT, "", "", std::nullopt, 0));
   print("bitmap_color_type_cmyk", mk::BITMAPCOLORTYPE_CMYK);
   print("horizontal_alignment_right", mk::HORIZONTALALIGNMENT_RIGHT);
   print("vertical_alignment_middle", mk::VERTICALALIGNMENT_MIDDLE);

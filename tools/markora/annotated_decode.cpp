@@ -144,8 +144,8 @@ void FieldReader::noteShort(WireField& field, std::size_t smallest, bool length_
   const unsigned char* first = data_ + field.offset;
   const std::size_t offset = field.offset;
   const std::size_t left = size_ - offset;
-  const Needs field_needs =
-      length_prefixed ? stringNeeds(first, left, smallest) : Needs{smallest, std::nullopt};
+  const Needs field_needs = length_prefixed ? stringNeeds(first, left, smallest)
+                                            : Needs{smallest, std::nullopt};
   field.size = left;
   field.bytes.assign(first, first + std::min(left, kFieldBytesKept));
   field.value.clear();

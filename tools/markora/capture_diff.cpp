@@ -20,10 +20,10 @@ constexpr std::size_t kReadSize = 64 * 1024;
 // A capture's next value, or the damage where there is none.
 template <typename T>
 struct Item {
-  std::optional<T> value;   // nothing at damage or at the end
-  std::string damage;       // what is wrong, where the value is damaged
+  std::optional<T> value;  // nothing at damage or at the end
+  std::string damage;      // what is wrong, where the value is damaged
   std::uint64_t offset = 0;
-  Bytes bytes;              // the value's wire form
+  Bytes bytes;  // the value's wire form
   Annotation annotation;
 };
 
@@ -164,8 +164,8 @@ bool diffAll(const Capture& a, const Capture& b, std::ostream& out, std::uint64_
       const Capture& shorter = x_value ? b : a;
       const Item<T>& first = x_value ? x : y;
       out << shorter.name << " ends after " << number - 1 << (number == 2 ? " value" : " values")
-          << "; " << longer.name << " has more from #" << number << " at offset "
-          << first.offset << " on\n";
+          << "; " << longer.name << " has more from #" << number << " at offset " << first.offset
+          << " on\n";
       return true;
     }
     if (x.bytes == y.bytes) {

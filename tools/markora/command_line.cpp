@@ -201,8 +201,9 @@ std::string dashAdvice() {
     const auto text = std::find_if(fields.begin(), fields.end(), [](const FieldOption& field) {
       return field.value_name == "TEXT";
     });
-    const std::string example = text != fields.end() ? optionName(text->label) + "=-x"
-                                                     : optionName(fields.front().label) + "=-inf";
+    const std::string example = text != fields.end()
+                                    ? optionName(text->label) + "=-x"
+                                    : optionName(fields.front().label) + "=-inf";
     return "A value that starts with a dash goes after an equals sign: " + example + ".";
   }
 }
@@ -267,7 +268,8 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   bool json = false;
   std::vector<std::string> value_options = {"--output"};
   const CLI::Option* output_option =
-      app.add_option("--output", output, "write the bytes to FILE, made anew (-: standard output)")
+      app.add_option("--output", output,
+                     "write the bytes to FILE, made anew (-: standard output)")
           ->type_name("FILE");
   app.add_flag("--force", force, "write the bytes also where they go to a terminal");
   app.add_flag("--json", json,
@@ -279,17 +281,16 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   std::vector<std::pair<std::string, const CLI::Option*>> field_options;
   const CLI::Option* value_option = nullptr;
   if constexpr (catalog::is_enumeration<T>) {
-    value_option = app.add_option("VALUE", value,
-                                  "a " + type + " name (markora names " + type +
-                                      ") or any 32-bit number")
-                       ->type_name("NAME|NUMBER");
+    value_option =
+        app.add_option("VALUE", value,
+                       "a " + type + " name (markora names " + type + ") or any 32-bit number")
+            ->type_name("NAME|NUMBER");
   } else {
     for (const FieldOption& field : fieldOptionsOf<T>()) {
       const std::string option_name = optionName(field.label);
       field_options.emplace_back(
-          field.label,
-          app.add_option(option_name, fields[field.label], field.description)
-              ->type_name(field.value_name));
+          field.label, app.add_option(option_name, fields[field.label], field.description)
+                           ->type_name(field.value_name));
       value_options.push_back(option_name);
     }
   }
@@ -463,8 +464,7 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   const CLI::Option* max_length_option =
       app.add_option("--max-length", max_length,
                      "the most bytes a length prefix may say (default " +
-                         std::to_string(kDefaultMaxLength) +
-                         "); one that says more is corrupt")
+                         std::to_string(kDefaultMaxLength) + "); one that says more is corrupt")
           ->type_name("N");
   if (!parseFlat(app, arguments, operands_only, {"--count", "--max-length", "--skip"}, streams,
                  watch)) {
@@ -529,7 +529,9 @@ void diffCommand(const Arguments& arguments, bool operands_only, const ToolStrea
       ->required()
       ->type_name("");
   app.add_option("A", first, "the first capture (-: standard input)")->required()->type_name("");
-  app.add_option("B", second, "the second capture (-: standard input)")->required()->type_name("");
+  app.add_option("B", second, "the second capture (-: standard input)")
+      ->required()
+      ->type_name("");
   const CLI::Option* max_length_option =
       app.add_option("--max-length", max_length,
                      "the most bytes a length prefix may say (default " +
@@ -560,9 +562,9 @@ void diffCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   const auto shown = [](const std::string& name) {
     return name == "-" ? std::string("standard input") : escapeControls(name);
   };
-  const bool differ =
-      diffCaptures(type, Capture{a ? *a : streams.input, shown(first)},
-                   Capture{b ? *b : streams.input, shown(second)}, streams.output, limit);
+  const bool differ = diffCaptures(type, Capture{a ? *a : streams.input, shown(first)},
+                                   Capture{b ? *b : streams.input, shown(second)},
+                                   streams.output, limit);
   if (differ) {
     throw ToolError(kExitDamagedInput, shown(first) + " and " + shown(second) + " differ");
   }
@@ -596,7 +598,8 @@ void namesCommand(const Arguments& arguments, bool operands_only, const ToolStre
   app.allow_extras();
   app.footer(kExitCodes);
   std::string enumeration;
-  app.add_option("ENUM", enumeration, "only this one: " + catalog::typeNames(true))->type_name("");
+  app.add_option("ENUM", enumeration, "only this one: " + catalog::typeNames(true))
+      ->type_name("");
   if (!parseFlat(app, arguments, operands_only, {}, streams, watch)) {
     return;
   }
@@ -616,8 +619,8 @@ void printHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
   app.require_subcommand(0, 1);
   app.footer(kExitCodes);
   app.add_subcommand("encode", "Write the wire form of one value: " + std::string(kEncodeUsage));
-  app.add_subcommand("decode",
-                     "Read wire values until the input ends; print each one's text form on a line");
+  app.add_subcommand(
+      "decode", "Read wire values until the input ends; print each one's text form on a line");
   app.add_subcommand("diff", "Compare two captures value by value: markora diff TYPE A B");
   app.add_subcommand("names", "List the enumerators of each enumeration with their numbers");
   const std::string help = app.help();
@@ -656,9 +659,9 @@ void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandP
     path.add("names");
     namesCommand(rest, operands_only, streams, watch);
   } else {
-    throw UsageError((!operands_only && isOption(command) ? "unknown option '"
-                                                          : "unknown command '") +
-                     escapeControls(command) + "'; the commands are " + kCommands);
+    throw UsageError(
+        (!operands_only && isOption(command) ? "unknown option '" : "unknown command '") +
+        escapeControls(command) + "'; the commands are " + kCommands);
   }
 }
 

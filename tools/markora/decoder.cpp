@@ -10,8 +10,9 @@
 namespace markora_tool {
 
 std::string summaryText(const DecodeSummary& summary) {
-  std::string text = std::to_string(summary.values) + (summary.values == 1 ? " value" : " values") +
-                     " decoded, " + std::to_string(summary.bytes) + " bytes read, " +
+  std::string text = std::to_string(summary.values) +
+                     (summary.values == 1 ? " value" : " values") + " decoded, " +
+                     std::to_string(summary.bytes) + " bytes read, " +
                      std::to_string(summary.damaged.size()) +
                      (summary.damaged.size() == 1 ? " damaged range" : " damaged ranges");
   const char* separator = ": ";

@@ -74,7 +74,8 @@ struct DecodeSummary {
   std::vector<DamagedRange> damaged;
 };
 
-// "5 values decoded, 300 bytes read, 2 damaged ranges: 57 to 69 (13 bytes), 120 to 124 (5 bytes)"
+// "5 values decoded, 300 bytes read, 2 damaged ranges: 57 to 69 (13 bytes), 120 to 124 (5
+// bytes)"
 std::string summaryText(const DecodeSummary& summary);
 
 // Decodes values of the type named type (one of the catalog's typeNames()) with the library's
@@ -193,7 +194,11 @@ template <typename T>
 Damage inputEnds(const Annotation& annotation, std::size_t size, std::uint64_t offset,
                  std::uint64_t number) {
   const Shortfall& shortfall = *annotation.shortfall;
-  Damage damage{"input ends", number, offset, size, shortfall.field,
+  Damage damage{"input ends",
+                number,
+                offset,
+                size,
+                shortfall.field,
                 offset + shortfall.offset,
                 (shortfall.length_prefix ? "the length prefix " : "") + whatIsShort(shortfall),
                 ""};
@@ -209,8 +214,14 @@ Damage inputEnds(const Annotation& annotation, std::size_t size, std::uint64_t o
 template <typename T>
 Damage corruptPrefix(const WireField& field, std::uint64_t max_length, std::uint64_t offset,
                      std::uint64_t number) {
-  Damage damage{"corrupt length prefix", number, offset, std::nullopt, field.name,
-                offset + field.offset, beyondLimit(*field.length, max_length), ""};
+  Damage damage{"corrupt length prefix",
+                number,
+                offset,
+                std::nullopt,
+                field.name,
+                offset + field.offset,
+                beyondLimit(*field.length, max_length),
+                ""};
   damage.message = "corrupt length prefix in " + title<T>(number) + " (offset " +
                    std::to_string(offset) + "): field " + field.name + " at offset " +
                    std::to_string(damage.field_offset) + " " + damage.expected;
@@ -457,8 +468,8 @@ DecodeSummary decodeValuesOf(ByteSource& input, std::ostream& out, const DecodeR
   };
   catalog::Stream held = catalog::streamOf();
   std::uint64_t base = request.skip;  // the input offset of held's first byte, may pass 4 GiB
-  std::uint64_t want = 1;  // bytes held needs unread before the next value is tried
-  std::uint64_t done = 0;  // values printed
+  std::uint64_t want = 1;             // bytes held needs unread before the next value is tried
+  std::uint64_t done = 0;             // values printed
   bool ended = false;
   Bytes chunk(kReadSize);
   const auto position = [&] { return held->Bytes().size() - held->Remaining(); };

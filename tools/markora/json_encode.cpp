@@ -81,8 +81,8 @@ catalog::Bytes wireBytes(const JsonValue<T>& given) {
                                                escapeControls(item.field) + "'");
     }
     if (bytes[field->offset] == 0) {
-      throw JsonValueError("noncanonical", "field " + item.field +
-                                               " is absent, and its presence byte is 00");
+      throw JsonValueError("noncanonical",
+                           "field " + item.field + " is absent, and its presence byte is 00");
     }
     bytes[field->offset] = item.byte;
   }

@@ -129,7 +129,8 @@ class NodeBuilder : public nlohmann::json_sax<Json> {
     open_.pop_back();
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& error) override {
     error_ = error.what();
     return false;
   }
@@ -312,7 +313,8 @@ double doubleFromJson(const JsonNode& json, const std::string& field) {
     if (text == "nan") {
       return doubleOf(kDefaultNan);
     }
-    if (text.size() == kNanPrefix.size() + 16 && text.compare(0, kNanPrefix.size(), kNanPrefix) == 0) {
+    if (text.size() == kNanPrefix.size() + 16 &&
+        text.compare(0, kNanPrefix.size(), kNanPrefix) == 0) {
       std::uint64_t bits = 0;
       bool digits = true;
       for (std::size_t i = kNanPrefix.size(); i < text.size(); ++i) {
@@ -323,12 +325,13 @@ double doubleFromJson(const JsonNode& json, const std::string& field) {
       if (digits && std::isnan(doubleOf(bits))) {
         return doubleOf(bits);
       }
-      throw JsonValueError(field, describeJson(json) + " is no NaN: the 16 hex digits of a " +
-                                      "NaN have all exponent bits set and a fraction other than 0");
+      throw JsonValueError(field,
+                           describeJson(json) + " is no NaN: the 16 hex digits of a " +
+                               "NaN have all exponent bits set and a fraction other than 0");
     }
   }
-  throw JsonValueError(field, std::string("expected ") + kDoubleForms + ", got " +
-                                  describeJson(json));
+  throw JsonValueError(field,
+                       std::string("expected ") + kDoubleForms + ", got " + describeJson(json));
 }
 
 std::string stringToJson(const std::string& value) {
@@ -359,7 +362,8 @@ std::string stringFromJson(const JsonNode& json, const std::string& field) {
                                     describeJson(hex));
   }
   throw JsonValueError(field, "expected a string, or {\"hex\": \"...\"} with two hex digits a "
-                              "byte, got " + describeJson(json));
+                              "byte, got " +
+                                  describeJson(json));
 }
 
 std::vector<NonCanonicalByte> nonCanonicalBytes(const Annotation& annotation,
@@ -371,8 +375,9 @@ std::vector<NonCanonicalByte> nonCanonicalBytes(const Annotation& annotation,
     if (name.size() > kPresence.size() &&
         name.substr(name.size() - kPresence.size()) == kPresence && !field.bytes.empty() &&
         field.bytes[0] > 1) {
-      found.push_back(NonCanonicalByte{std::string(name.substr(0, name.size() - kPresence.size())),
-                                       offset + field.offset, field.bytes[0]});
+      found.push_back(
+          NonCanonicalByte{std::string(name.substr(0, name.size() - kPresence.size())),
+                           offset + field.offset, field.bytes[0]});
     }
   }
   return found;
@@ -415,12 +420,12 @@ std::vector<NonCanonicalByte> noncanonicalFromJson(const JsonNode& line) {
     if (field == nullptr || field->kind != JsonNode::Kind::string || byte == nullptr ||
         byte->kind != JsonNode::Kind::unsigned_integer || byte->unsigned_integer < 2 ||
         byte->unsigned_integer > 255) {
-      throw JsonValueError("noncanonical",
-                           "expected {\"field\": LABEL, \"byte\": 2 to 255}, got " +
-                               describeJson(item));
+      throw JsonValueError(
+          "noncanonical",
+          "expected {\"field\": LABEL, \"byte\": 2 to 255}, got " + describeJson(item));
     }
-    bytes.push_back(NonCanonicalByte{field->text, 0,
-                                     static_cast<unsigned char>(byte->unsigned_integer)});
+    bytes.push_back(
+        NonCanonicalByte{field->text, 0, static_cast<unsigned char>(byte->unsigned_integer)});
   }
   return bytes;
 }

@@ -59,7 +59,7 @@ struct JsonNode {
   std::int64_t integer = 0;
   std::uint64_t unsigned_integer = 0;
   double real = 0;
-  std::string text;      // a string, or a number as it was written
+  std::string text;  // a string, or a number as it was written
   std::vector<std::pair<std::string, JsonNode>> members;  // an object's, in order
   std::vector<JsonNode> elements;                         // an array's
 
@@ -269,10 +269,10 @@ std::string valueToJson(const T& value, std::uint64_t number, std::uint64_t offs
     std::string bytes = "[";
     for (const NonCanonicalByte& item : noncanonical) {
       bytes += (bytes.size() == 1 ? "" : ",") + JsonObjectText()
-                                                   .add("field", jsonText(item.field))
-                                                   .add("offset", jsonNumber(item.offset))
-                                                   .add("byte", intToJson(item.byte))
-                                                   .finish();
+                                                    .add("field", jsonText(item.field))
+                                                    .add("offset", jsonNumber(item.offset))
+                                                    .add("byte", intToJson(item.byte))
+                                                    .finish();
     }
     line.add("noncanonical", bytes + "]");
   }

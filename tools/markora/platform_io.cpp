@@ -54,7 +54,9 @@ long writeDescriptor(int descriptor, const void* data, std::size_t size) {
 }
 #else
 constexpr int kStandardInput = STDIN_FILENO;
-int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int openForReading(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
 int createForWriting(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
@@ -100,7 +102,8 @@ int writeAll(int descriptor, const unsigned char* data, std::size_t size) {
 // The UTF-8 text at data written to a console as UTF-16, a byte outside well-formed UTF-8 as
 // U+FFFD; a sequence that the end of the bytes cuts short is left, and kept tells how many
 // bytes that is. 0, or the errno of a failed write.
-int writeConsole(HANDLE console, const unsigned char* data, std::size_t size, std::size_t& kept) {
+int writeConsole(HANDLE console, const unsigned char* data, std::size_t size,
+                 std::size_t& kept) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   wchar_t wide[1024];
   DWORD used = 0;
@@ -277,7 +280,9 @@ OutputFile::OutputFile(int descriptor, std::string path)
     : descriptor_(descriptor), path_(std::move(path)), name_(quotedPath(path_)) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : descriptor_(other.descriptor_), path_(std::move(other.path_)), name_(std::move(other.name_)) {
+    : descriptor_(other.descriptor_),
+      path_(std::move(other.path_)),
+      name_(std::move(other.name_)) {
   other.descriptor_ = -1;
 }
 
@@ -348,8 +353,9 @@ std::vector<std::string> commandLineArguments(int argc, const wchar_t* const* ar
     if (!argument) {
       char code[8];
       std::snprintf(code, sizeof code, "%04X", static_cast<unsigned int>(unpaired));
-      throw UsageError("argument " + std::to_string(i) + " holds a surrogate without its pair (U+" +
-                       code + "), which is no text: nothing can carry it in UTF-8");
+      throw UsageError("argument " + std::to_string(i) +
+                       " holds a surrogate without its pair (U+" + code +
+                       "), which is no text: nothing can carry it in UTF-8");
     }
     arguments.push_back(std::move(*argument));
   }

@@ -43,7 +43,8 @@ Unsigned loadLittleEndian(const unsigned char* in) {
 }
 
 [[noreturn]] TARNEX_COLD void throwNullWrite(unsigned int count) {
-  throw StreamError("ByteStream::Write: " + std::to_string(count) + " bytes from a null address");
+  throw StreamError("ByteStream::Write: " + std::to_string(count) +
+                    " bytes from a null address");
 }
 
 [[noreturn]] TARNEX_COLD void throwStreamFull(const char* operation, std::size_t count,
