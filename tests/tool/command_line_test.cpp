@@ -26,13 +26,13 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -100,7 +100,13 @@ Bytes wireOf(const Values&... values) {
   return bytes;
 }
 
-std::string temporaryPath(const char* name) { return testing::TempDir() + name; }
+// A file of this process alone: ctest runs each case in a process of its own, several at once,
+// and another build's run may share the temporary directory.
+std::string temporaryPath(const char* name) {
+  static const std::string prefix =
+      testing::TempDir() + "markora-" + std::to_string(std::random_device{}()) + "-";
+  return prefix + name;
+}
 
 // A file of the temporary directory that holds bytes, by its path.
 std::string writtenFile(const char* name, const Bytes& bytes) {
