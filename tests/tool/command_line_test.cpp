@@ -9,6 +9,8 @@
 #include "tool_errors.h"
 #include "unicode_text.h"
 
+#include "bytes_source.h"
+
 #include <markora_catalog/wire.h>
 
 #include "support/allocation_counter.h"
@@ -42,20 +44,7 @@ namespace {
 namespace mk = velt::iface::markora;
 using markora_catalog::Bytes;
 
-class BytesSource : public markora_tool::ByteSource {
- public:
-  explicit BytesSource(Bytes bytes) : bytes_(std::move(bytes)) {}
-  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
-    const std::size_t count = std::min(size, bytes_.size() - next_);
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, buffer);
-    next_ += count;
-    return count;
-  }
-
- private:
-  Bytes bytes_;
-  std::size_t next_ = 0;
-};
+using markora_tool_test::BytesSource;
 
 struct Run {
   int code = -1;

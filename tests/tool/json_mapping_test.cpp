@@ -7,6 +7,8 @@
 #include "json_encode.h"
 #include "tool_errors.h"
 
+#include "bytes_source.h"
+
 #include "support/catalog_types.h"
 
 #include <markora_catalog/samples.h>
@@ -30,24 +32,10 @@ namespace catalog = markora_catalog;
 using catalog::Bytes;
 using catalog::wireForm;
 
-class MemorySource : public markora_tool::ByteSource {
- public:
-  explicit MemorySource(Bytes bytes) : bytes_(std::move(bytes)) {}
-  explicit MemorySource(const std::string& text) : bytes_(text.begin(), text.end()) {}
-  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
-    const std::size_t count = std::min(size, bytes_.size() - next_);
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, buffer);
-    next_ += count;
-    return count;
-  }
-
- private:
-  Bytes bytes_;
-  std::size_t next_ = 0;
-};
+using markora_tool_test::BytesSource;
 
 std::string decodeJson(const std::string& type, const Bytes& bytes) {
-  MemorySource input(bytes);
+  BytesSource input(bytes);
   std::ostringstream out;
   markora_tool::DecodeRequest request;
   request.json = true;
@@ -61,7 +49,7 @@ struct Encoded {
 };
 
 Encoded encodeJson(const std::string& type, const std::string& lines) {
-  MemorySource input(lines);
+  BytesSource input(lines);
   Encoded encoded;
   try {
     markora_tool::encodeJsonLines(type, input, [&](const Bytes& bytes) {
