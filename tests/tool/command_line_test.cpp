@@ -97,9 +97,20 @@ std::string temporaryPath(const char* name) {
   return prefix + name;
 }
 
-// A file of the temporary directory that holds bytes, by its path.
+// A file of the temporary directory that holds bytes, by its path. The case tables are built
+// in every test's process, so each process removes what it wrote when it ends.
 std::string writtenFile(const char* name, const Bytes& bytes) {
+  struct RemovedAtExit {
+    std::vector<std::string> paths;
+    ~RemovedAtExit() {
+      for (const std::string& path : paths) {
+        std::remove(path.c_str());
+      }
+    }
+  };
+  static RemovedAtExit written;
   const std::string path = temporaryPath(name);
+  written.paths.push_back(path);
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
