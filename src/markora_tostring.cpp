@@ -10,6 +10,7 @@
 #include "number_text.h"
 
 #include <cstddef>
+#include <cstring>
 #include <ios>
 #include <iterator>
 #include <locale>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace velt::iface::markora {
 namespace {
@@ -104,29 +106,80 @@ class TextStream : public std::ostringstream {
   }
 };
 
-// A number of a record's text, written into the record's stream with the characters of
-// number_text: the same as the stream's own inserter, at a fraction of its cost.
-template <typename T>
-struct Number {
-  T value;
-};
-template <typename T>
-Number(T) -> Number<T>;
+// A record's text, in a fresh stream of the library's own. Its pieces are gathered here and
+// reach the stream's buffer a few hundred bytes at a time: such a stream has width 0, no tie and
+// a good state, so an inserter's sentry and padding, and a call into the buffer for each piece,
+// would change nothing and cost more than the pieces themselves. The buffer grows as it would
+// for the pieces one by one, since its growth depends only on the length written. The numbers'
+// characters are number_text's, the same as the stream's own inserter writes.
+class RecordText {
+ public:
+  RecordText() = default;
+  RecordText(const RecordText&) = delete;
+  RecordText& operator=(const RecordText&) = delete;
 
-std::ostream& operator<<(std::ostream& out, Number<double> number) {
-  char room[number_text::kRoom];
-  const std::string_view text = number_text::finiteDouble(room, number.value);
-  if (text.empty()) {
-    return out << number.value;
+  RecordText& operator<<(std::string_view piece) {
+    if (piece.size() > kGathered - gathered_) {
+      flush();
+      if (piece.size() > kGathered) {
+        put(piece);
+        return *this;
+      }
+    }
+    std::memcpy(pieces_ + gathered_, piece.data(), piece.size());
+    gathered_ += piece.size();
+    return *this;
   }
-  return out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
 
-std::ostream& operator<<(std::ostream& out, Number<int> number) {
-  char room[number_text::kRoom];
-  const std::string_view text = number_text::integer(room, number.value);
-  return out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+  RecordText& operator<<(double value) {
+    char room[number_text::kRoom];
+    const std::string_view text = number_text::finiteDouble(room, value);
+    if (text.empty()) {
+      flush();
+      stream_ << value;
+      return *this;
+    }
+    return *this << text;
+  }
+
+  RecordText& operator<<(int value) {
+    char room[number_text::kRoom];
+    return *this << number_text::integer(room, value);
+  }
+
+  template <typename E, typename = std::enable_if_t<std::is_enum_v<E>>>
+  RecordText& operator<<(E value) {
+    return *this << nameOf(value);
+  }
+
+  // A nested record: its whole text, as its own toString makes it.
+  RecordText& operator<<(const Box& box) { return *this << std::string_view(box.toString()); }
+
+  std::string str() {
+    flush();
+    return stream_.str();
+  }
+
+ private:
+  void flush() {
+    put(std::string_view(pieces_, gathered_));
+    gathered_ = 0;
+  }
+
+  void put(std::string_view text) {
+    const auto size = static_cast<std::streamsize>(text.size());
+    // The buffer throws std::bad_alloc itself when it cannot grow; a short write that is no
+    // exception still ends in the stream's own failure, as an inserter's would.
+    if (stream_.rdbuf()->sputn(text.data(), size) != size) {
+      stream_.setstate(std::ios_base::badbit);
+    }
+  }
+
+  static constexpr std::size_t kGathered = 256;
+  char pieces_[kGathered];
+  std::size_t gathered_ = 0;
+  TextStream stream_;
+};
 
 template <typename T>
 std::string render(const T& value) {
@@ -176,27 +229,27 @@ MARKORA_DEFINE_TO_STRING(std::shared_ptr<InterfaceBrokers>)  // the held address
 // ---- Records ----
 
 std::string Box::toString() const {
-  TextStream out;
+  RecordText out;
   out << "Box"
-      << "; min_x=" << Number{getMinX()} << "; min_y=" << Number{getMinY()}
-      << "; max_x=" << Number{getMaxX()} << "; max_y=" << Number{getMaxY()};
+      << "; min_x=" << getMinX() << "; min_y=" << getMinY() << "; max_x=" << getMaxX()
+      << "; max_y=" << getMaxY();
   return out.str();
 }
 
 std::string TextParams::toString() const {
-  TextStream out;
+  RecordText out;
   out << "TextParams"
       << "; text=" << getText() << "; text_box=" << getTextBox()
       << "; vertical_alignment=" << getVerticalAlignment()
       << "; horizontal_alignment=" << getHorizontalAlignment() << "; font=" << getFont()
-      << "; font_size=" << Number{getFontSize()};
+      << "; font_size=" << getFontSize();
   return out.str();
 }
 
 std::string PageNumberSettings::toString() const {
-  TextStream out;
+  RecordText out;
   out << "PageNumberSettings"
-      << "; starting_number=" << Number{getStartingNumber()} << "; location=" << getLocation()
+      << "; starting_number=" << getStartingNumber() << "; location=" << getLocation()
       << "; prefix=" << getPrefix() << "; suffix=" << getSuffix();
   // Presence first, so rendering never makes the getters' fatal report.
   if (hasFont()) {
@@ -205,7 +258,7 @@ std::string PageNumberSettings::toString() const {
     out << "; font='none'";
   }
   if (hasFontSize()) {
-    out << "; font_size=" << Number{getFontSize()};
+    out << "; font_size=" << getFontSize();
   } else {
     out << "; font_size='none'";
   }

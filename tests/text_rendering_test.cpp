@@ -354,6 +354,37 @@ TEST(RecordText, TextParamsStringsAreUnescaped) {
   EXPECT_EQ(viaDefaultStream(params), expected);
 }
 
+// Every length of the strings around the points where a text reaches its stream in pieces, and
+// a NaN, whose characters the stream's own inserter writes, after and between them: each text
+// is the whole of its pieces in their order, whatever the lengths before it.
+TEST(RecordText, StringsOfEveryLengthKeepEveryPieceInItsPlace) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t length = 0; length <= 1100; length += length < 600 ? 1 : 97) {
+    const std::string text(length, 't');
+    const std::string font(length / 3, 'f');
+    const TextParams params(text, Box(nan, 1.5, -nan, 2), mk::VERTICALALIGNMENT_BOTTOM,
+                            mk::HORIZONTALALIGNMENT_RIGHT, font, 9);
+    EXPECT_EQ(params.toString(), "TextParams; text=" + text +
+                                     "; text_box=" + params.getTextBox().toString() +
+                                     "; vertical_alignment=VERTICALALIGNMENT_BOTTOM; "
+                                     "horizontal_alignment=HORIZONTALALIGNMENT_RIGHT; font=" +
+                                     font + "; font_size=9")
+        << "text of " << length << " bytes";
+
+    const PageNumberSettings settings(-4, mk::PAGENUMBERLOCATION_TOP_CENTER, text, font, text,
+                                      length % 2 ? std::optional<int>(77) : std::nullopt);
+    EXPECT_EQ(settings.toString(),
+              "PageNumberSettings; starting_number=-4; location=PAGENUMBERLOCATION_TOP_CENTER; "
+              "prefix=" +
+                  text + "; suffix=" + font + "; font=" + text +
+                  (length % 2 ? "; font_size=77" : "; font_size='none'"))
+        << "strings of " << length << " bytes";
+  }
+  EXPECT_EQ(
+      Box(nan, 1.5, -nan, 2).toString(),
+      "Box; min_x=" + ToString(nan) + "; min_y=1.5; max_x=" + ToString(-nan) + "; max_y=2");
+}
+
 TEST(RecordText, EmptySuffixIsFollowedAtOnceByTheFontPiece) {
   const std::string text = exampleSettings().toString();
   EXPECT_NE(text.find("; suffix=; font=Arial"), std::string::npos) << text;
