@@ -1,5 +1,5 @@
-// One record's Decode of any bytes, walked by the catalog's fields of that record. Built once
-// for every record, as the target MARKORA_FUZZ_TARGET names (fuzz_box_decode, ...).
+// One record's Decode of any bytes, walked by the catalog's fields of that record: the record
+// whose target the program is (kRecordDecodeTarget: fuzz_box_decode, ...).
 
 #include "oracle.h"
 #include "targets.h"
@@ -7,10 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#ifndef MARKORA_FUZZ_TARGET
-#error "the build defines MARKORA_FUZZ_TARGET, the name of the target"
-#endif
 
 namespace {
 
@@ -32,7 +28,7 @@ Check checkOfTarget(const std::string& target) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Check check = checkOfTarget(MARKORA_FUZZ_TARGET);
+  static const Check check = checkOfTarget(markora_fuzz::kRecordDecodeTarget);
   check(data, size);
   return 0;
 }

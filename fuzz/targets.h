@@ -27,6 +27,10 @@ std::string decodeTarget() {
   return target + "_decode";
 }
 
+// The record decoder's target that this program is, the one part of it built for each record
+// (record_decode_target.cpp).
+extern const char kRecordDecodeTarget[];
+
 }  // namespace markora_fuzz
 
 #endif  // MARKORA_FUZZ_TARGETS_H
