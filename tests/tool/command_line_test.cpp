@@ -233,78 +233,71 @@ std::vector<CommandCase> everyCommand() {
   };
 }
 
-class EveryCommand : public testing::TestWithParam<CommandCase> {};
+// Each command run whole first, then with allocations failing; what a failed run told and
+// printed is held to the command's words and to the whole run's output.
+class EveryCommand : public testing::TestWithParam<CommandCase> {
+ protected:
+  void SetUp() override {
+    MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
+    arguments_.insert(arguments_.end(), GetParam().arguments.begin(),
+                      GetParam().arguments.end());
+    whole_.run(arguments_);
+    ASSERT_EQ(whole_.code, GetParam().code) << whole_.err_buffer.str();
+  }
+  void TearDown() override { std::remove(temporaryPath("markora-sweep.bin").c_str()); }
+
+  // Out of memory, told on one line by the words of the command the tool had got to, after
+  // what the whole run prints first.
+  void expectOutOfMemoryTold(const Session& session) const {
+    const std::string err = session.err_buffer.str();
+    EXPECT_EQ(session.code, markora_tool::kExitInternal) << err;
+    const std::string told = ": out of memory\n";
+    const std::string& words = GetParam().command;
+    EXPECT_TRUE(err.size() > told.size() &&
+                err.compare(err.size() - told.size(), told.size(), told) == 0 &&
+                err.find('\n') == err.size() - 1 &&
+                words.compare(0, err.size() - told.size(), err, 0, err.size() - told.size()) ==
+                    0)
+        << err;
+    const std::string out = session.out_buffer.str();
+    EXPECT_EQ(out, whole_.out_buffer.str().substr(0, out.size()));
+  }
+
+  std::vector<std::string> arguments_ = {"markora"};
+  Session whole_{GetParam().input};
+};
 
 TEST_P(EveryCommand, EndsWithOutOfMemoryAtEveryAllocationThatFails) {
-  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
-  const CommandCase& command = GetParam();
-  std::vector<std::string> arguments = {"markora"};
-  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-
-  Session whole(command.input);
-  whole.run(arguments);
-  ASSERT_EQ(whole.code, command.code) << whole.err_buffer.str();
   std::string name;
-  for (const std::string& word : arguments) {
+  for (const std::string& word : arguments_) {
     name += (name.empty() ? "" : " ") + word;
   }
-  const std::string& words = command.command;
-
   const long points = markora_test::sweepAllocationFailuresOn(
       name, markora_test::Absorption::kIntoReport,
-      [&] { return std::make_unique<Session>(command.input); },
-      [&](std::unique_ptr<Session>& session) { session->run(arguments); },
+      [&] { return std::make_unique<Session>(GetParam().input); },
+      [&](std::unique_ptr<Session>& session) { session->run(arguments_); },
       [&](const std::unique_ptr<Session>& session, markora_test::FailureOutcome) {
-        EXPECT_EQ(session->code, markora_tool::kExitInternal) << session->err_buffer.str();
-        // Told by the words of the command the tool had got to.
-        const std::string err = session->err_buffer.str();
-        const std::string told = ": out of memory\n";
-        EXPECT_TRUE(
-            err.size() > told.size() &&
-            err.compare(err.size() - told.size(), told.size(), told) == 0 &&
-            err.find('\n') == err.size() - 1 &&
-            words.compare(0, err.size() - told.size(), err, 0, err.size() - told.size()) == 0)
-            << err;
-        // What was printed before is what the whole run prints first.
-        const std::string out = session->out_buffer.str();
-        EXPECT_EQ(out, whole.out_buffer.str().substr(0, out.size()));
+        expectOutOfMemoryTold(*session);
       });
   static_cast<void>(points);
-  std::remove(temporaryPath("markora-sweep.bin").c_str());
 }
 
 // Memory exhausted for good from each allocation on: telling of it must need none.
 TEST_P(EveryCommand, TellsOfMemoryExhaustedForGoodWithoutAllocating) {
-  MARKORA_SKIP_UNLESS_LIBRARY_ALLOCATIONS_VISIBLE();
-  const CommandCase& command = GetParam();
-  std::vector<std::string> arguments = {"markora"};
-  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-  Session whole(command.input);
-  whole.run(arguments);
-  const std::string told = ": out of memory\n";
   for (long nth = 1;; ++nth) {
     SCOPED_TRACE(testing::Message() << "allocations fail from the " << nth << "th on");
-    Session session(command.input);
+    Session session(GetParam().input);
     bool happened = false;
     {
       const markora_test::ExhaustedMemory exhausted(nth);
-      session.run(arguments);
+      session.run(arguments_);
       happened = exhausted.happened();
     }
     if (!happened) {
       break;
     }
-    const std::string err = session.err_buffer.str();
-    EXPECT_EQ(session.code, markora_tool::kExitInternal) << err;
-    EXPECT_TRUE(err.size() > told.size() &&
-                err.compare(err.size() - told.size(), told.size(), told) == 0 &&
-                command.command.compare(0, err.size() - told.size(), err, 0,
-                                        err.size() - told.size()) == 0)
-        << err;
-    const std::string out = session.out_buffer.str();
-    EXPECT_EQ(out, whole.out_buffer.str().substr(0, out.size()));
+    expectOutOfMemoryTold(session);
   }
-  std::remove(temporaryPath("markora-sweep.bin").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, EveryCommand, testing::ValuesIn(everyCommand()));
