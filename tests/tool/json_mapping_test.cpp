@@ -215,18 +215,21 @@ std::string randomText(std::mt19937_64& random) {
   static const std::vector<std::string> outside_utf8 = {
       "\x80", "\xbf", "\xc2", "\xe0\xa0", "\xf0\x90\x80", "\xc0\x80", "\xc1\xbf", "\xe0\x80\x80",
       "\xed\xa0\x80", "\xed\xbf\xbf", "\xf0\x80\x80\x80", "\xf4\x90\x80\x80", "\xf5", "\xff"};
+  const auto below = [&random](std::size_t bound) {
+    return static_cast<std::size_t>(random() % bound);
+  };
   std::string text;
-  const std::size_t length = random() % 41;
+  const std::size_t length = below(41);
   // One text in four is outside UTF-8 from a random place on.
-  const std::size_t outside_at = random() % 4 == 0 ? random() % (length + 1) : length + 1;
+  const std::size_t outside_at = below(4) == 0 ? below(length + 1) : length + 1;
   while (text.size() < length) {
     // Mostly plain ASCII, so that runs of every length meet every escape at every place.
     if (text.size() >= outside_at) {
-      text += outside_utf8[random() % outside_utf8.size()];
-    } else if (random() % 4 != 0) {
-      text += static_cast<char>(0x20 + random() % 0x5f);
+      text += outside_utf8[below(outside_utf8.size())];
+    } else if (below(4) != 0) {
+      text += static_cast<char>(0x20 + below(0x5f));
     } else {
-      text += escaped_or_utf8[random() % escaped_or_utf8.size()];
+      text += escaped_or_utf8[below(escaped_or_utf8.size())];
     }
   }
   return text;
