@@ -167,7 +167,8 @@ TEST(JsonMapping, WritesEveryFiniteDoubleAsTheJsonLibraryDumpsIt) {
   // Each power of ten and its neighbours, about where the fixed form turns to the exponent.
   for (int exponent = -325; exponent <= 308; ++exponent) {
     const double power = std::pow(10.0, exponent);
-    for (const double value : {power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL)}) {
+    for (const double value :
+         {power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL)}) {
       values.push_back(value);
       values.push_back(-value);
     }
@@ -203,18 +204,42 @@ TEST(JsonMapping, WritesEveryFiniteDoubleAsTheJsonLibraryDumpsIt) {
 // overlong form, a surrogate, beyond U+10FFFF).
 std::string randomText(std::mt19937_64& random) {
   static const std::vector<std::string> escaped_or_utf8 = [] {
-    std::vector<std::string> made = {"\"", "\\", "\x7f", "/", " ", "~", "\xc2\x80",
-                                     "\xdf\xbf", "\xe0\xa0\x80", "\xed\x9f\xbf", "\xee\x80\x80",
-                                     "\xef\xbf\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf",
-                                     "\xce\xa9", "\xe2\x80\xae", "\xf0\x9f\x98\x80"};
+    std::vector<std::string> made = {"\"",
+                                     "\\",
+                                     "\x7f",
+                                     "/",
+                                     " ",
+                                     "~",
+                                     "\xc2\x80",
+                                     "\xdf\xbf",
+                                     "\xe0\xa0\x80",
+                                     "\xed\x9f\xbf",
+                                     "\xee\x80\x80",
+                                     "\xef\xbf\xbf",
+                                     "\xf0\x90\x80\x80",
+                                     "\xf4\x8f\xbf\xbf",
+                                     "\xce\xa9",
+                                     "\xe2\x80\xae",
+                                     "\xf0\x9f\x98\x80"};
     for (int byte = 0; byte < 0x20; ++byte) {
       made.emplace_back(1, static_cast<char>(byte));
     }
     return made;
   }();
-  static const std::vector<std::string> outside_utf8 = {
-      "\x80", "\xbf", "\xc2", "\xe0\xa0", "\xf0\x90\x80", "\xc0\x80", "\xc1\xbf", "\xe0\x80\x80",
-      "\xed\xa0\x80", "\xed\xbf\xbf", "\xf0\x80\x80\x80", "\xf4\x90\x80\x80", "\xf5", "\xff"};
+  static const std::vector<std::string> outside_utf8 = {"\x80",
+                                                        "\xbf",
+                                                        "\xc2",
+                                                        "\xe0\xa0",
+                                                        "\xf0\x90\x80",
+                                                        "\xc0\x80",
+                                                        "\xc1\xbf",
+                                                        "\xe0\x80\x80",
+                                                        "\xed\xa0\x80",
+                                                        "\xed\xbf\xbf",
+                                                        "\xf0\x80\x80\x80",
+                                                        "\xf4\x90\x80\x80",
+                                                        "\xf5",
+                                                        "\xff"};
   const auto below = [&random](std::size_t bound) {
     return static_cast<std::size_t>(random() % bound);
   };

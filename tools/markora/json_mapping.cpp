@@ -316,9 +316,9 @@ void appendJsonText(std::string& out, std::string_view text) {
 void appendJsonKey(std::string& out, std::string_view key) {
   // A field's label, as every key is, needs no escape: it goes out in one piece.
   char room[64];
-  if (key.size() + 3 <= sizeof room &&
-      std::all_of(key.begin(), key.end(),
-                  [](char c) { return isPlainAscii(static_cast<unsigned char>(c)); })) {
+  if (key.size() + 3 <= sizeof room && std::all_of(key.begin(), key.end(), [](char c) {
+        return isPlainAscii(static_cast<unsigned char>(c));
+      })) {
     room[0] = '"';
     std::memcpy(room + 1, key.data(), key.size());
     room[key.size() + 1] = '"';

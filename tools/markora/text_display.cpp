@@ -139,7 +139,7 @@ std::size_t appendEscaped(std::string& out, std::string_view text, bool escape_q
       break;
     }
     at += plainAsciiRun(data + at, std::min(size - at, limit - (out.size() + (at - run))),
-                     escape_quote);
+                        escape_quote);
     if (at == size || out.size() + (at - run) >= limit) {
       break;
     }
