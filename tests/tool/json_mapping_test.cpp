@@ -296,6 +296,14 @@ TEST(JsonMapping, EscapesEveryStringAsTheJsonLibraryDumpsIt) {
     }
   }
   EXPECT_EQ(differing, 0u);
+  // Every name the tool writes is UTF-8; one that is not is the tool's fault, not garbage out.
+  try {
+    markora_tool::jsonText("field\xff");
+    ADD_FAILURE() << "no error";
+  } catch (const markora_tool::ToolError& error) {
+    EXPECT_EQ(error.code(), markora_tool::kExitInternal);
+    EXPECT_STREQ(error.what(), "a text the tool writes as JSON is not UTF-8");
+  }
 }
 
 // A presence byte other than 01 is marked with its offset, and written back by encode.

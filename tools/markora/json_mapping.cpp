@@ -402,8 +402,8 @@ void appendDoubleJson(std::string& out, double value) {
   } else if (std::isinf(value)) {
     out += value < 0 ? "\"-inf\"" : "\"inf\"";
   } else {
-    // The digits of the library's dump, from its own conversion, which needs no more room than
-    // "-1.7976931348623157e+308" and allocates nothing.
+    // The characters of the library's dump, from the conversion its serializer calls, into as
+    // much room as the serializer gives it: nothing allocated.
     char digits[64];
     const char* const end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, static_cast<std::size_t>(end - digits));
