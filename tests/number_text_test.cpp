@@ -43,11 +43,13 @@ constexpr long kRandomPatterns = 10'000'000;
 constexpr long kRandomSubnormals = 300'000;
 constexpr long kRoundingBoundaries = 300'000;
 constexpr long kRandomInts = 2'000'000;
+constexpr long kWholeNumberStride = 3;
 #else
 constexpr long kRandomPatterns = 1'000'000;
 constexpr long kRandomSubnormals = 30'000;
 constexpr long kRoundingBoundaries = 30'000;
 constexpr long kRandomInts = 200'000;
+constexpr long kWholeNumberStride = 37;
 #endif
 
 double fromBits(std::uint64_t bits) {
@@ -248,6 +250,26 @@ TEST(NumberTextDouble, PowersOfTenAndTheRoundingUpToThem) {
                              1234567.0, 0.1, 3.1415927, 0.00012345678}) {
     sweep.checkNeighbours(value, 8);
     sweep.checkNeighbours(-value, 8);
+  }
+  expectAllEqual(sweep);
+}
+
+TEST(NumberTextDouble, WholeNumbersAndTheirNeighbours) {
+  // Every whole number of fewer than seven digits is written as its digits; from 1e+06 on, in
+  // the exponent form. Their neighbours a few steps away are not whole, and neither are the
+  // halves; negative zero keeps its sign.
+  Sweep sweep;
+  for (long whole = -1'000'100; whole <= 1'000'100; whole += kWholeNumberStride) {
+    sweep.checkNeighbours(static_cast<double>(whole), 2);
+    sweep.checkDouble(static_cast<double>(whole) + 0.5);
+  }
+  for (long whole = 999'000; whole <= 1'001'000; ++whole) {
+    sweep.checkNeighbours(static_cast<double>(whole), 1);
+    sweep.checkNeighbours(-static_cast<double>(whole), 1);
+  }
+  for (const double value : {0.0, 1.0, 2147483647.0, 2147483648.0, 4294967296.0, 1e15, 1e300}) {
+    sweep.checkNeighbours(value, 4);
+    sweep.checkNeighbours(-value, 4);
   }
   expectAllEqual(sweep);
 }
