@@ -5,6 +5,7 @@
 
 #include "decoder.h"
 #include "json_encode.h"
+#include "json_mapping.h"
 #include "tool_errors.h"
 
 #include "bytes_source.h"
@@ -15,12 +16,15 @@
 #include <markora_catalog/wire.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +137,172 @@ TEST(JsonMapping, WritesEachKindAsDocumented) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(decodeJson(c.type, c.bytes), c.json + "\n");
     EXPECT_EQ(encodeJson(c.type, c.json).bytes, c.bytes);
+  }
+}
+
+// The JSON library's dump is what the writer must match byte for byte: the text a double has
+// always had in decode --json, and each string's escapes.
+using Json = nlohmann::json;
+
+// What a finite double's dump writes, written after a prefix that must stay.
+std::string appendedDouble(double value) {
+  std::string out = "[";
+  markora_tool::appendDoubleJson(out, value);
+  return out;
+}
+
+TEST(JsonMapping, WritesEveryFiniteDoubleAsTheJsonLibraryDumpsIt) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                12.0,
+                                0.1,
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(),
+                                withBits(0x000FFFFFFFFFFFFF),  // the largest subnormal
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::lowest(),
+                                std::numeric_limits<double>::epsilon(),
+                                9007199254740993.0};
+  // Each power of ten and its neighbours, about where the fixed form turns to the exponent.
+  for (int exponent = -325; exponent <= 308; ++exponent) {
+    const double power = std::pow(10.0, exponent);
+    for (const double value :
+         {power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL)}) {
+      values.push_back(value);
+      values.push_back(-value);
+    }
+  }
+  for (int exponent = -1074; exponent <= 1023; ++exponent) {
+    values.push_back(std::ldexp(1.0, exponent));
+  }
+  // Random bit patterns of every exponent, and subnormals alone.
+  std::mt19937_64 random(20261226);
+  while (values.size() < 1000000) {
+    const std::uint64_t bits = random();
+    values.push_back(withBits(values.size() % 8 == 0 ? bits & 0x800FFFFFFFFFFFFF : bits));
+  }
+  std::size_t compared = 0;
+  std::size_t differing = 0;
+  for (const double value : values) {
+    if (!std::isfinite(value)) {
+      continue;
+    }
+    ++compared;
+    const std::string expected = "[" + Json(value).dump();
+    const std::string written = appendedDouble(value);
+    if (written != expected && ++differing <= 10) {
+      ADD_FAILURE() << std::hexfloat << value << ": " << written << " against " << expected;
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "of " << compared;
+  EXPECT_GT(compared, 990000u);
+}
+
+// The pieces a string is made of: plain ASCII, each byte JSON escapes, UTF-8 sequences of each
+// length at their edges, and bytes outside UTF-8 (a lone continuation, a cut sequence, an
+// overlong form, a surrogate, beyond U+10FFFF).
+std::string randomText(std::mt19937_64& random) {
+  static const std::vector<std::string> escaped_or_utf8 = [] {
+    std::vector<std::string> made = {"\"",
+                                     "\\",
+                                     "\x7f",
+                                     "/",
+                                     " ",
+                                     "~",
+                                     "\xc2\x80",
+                                     "\xdf\xbf",
+                                     "\xe0\xa0\x80",
+                                     "\xed\x9f\xbf",
+                                     "\xee\x80\x80",
+                                     "\xef\xbf\xbf",
+                                     "\xf0\x90\x80\x80",
+                                     "\xf4\x8f\xbf\xbf",
+                                     "\xce\xa9",
+                                     "\xe2\x80\xae",
+                                     "\xf0\x9f\x98\x80"};
+    for (int byte = 0; byte < 0x20; ++byte) {
+      made.emplace_back(1, static_cast<char>(byte));
+    }
+    return made;
+  }();
+  static const std::vector<std::string> outside_utf8 = {"\x80",
+                                                        "\xbf",
+                                                        "\xc2",
+                                                        "\xe0\xa0",
+                                                        "\xf0\x90\x80",
+                                                        "\xc0\x80",
+                                                        "\xc1\xbf",
+                                                        "\xe0\x80\x80",
+                                                        "\xed\xa0\x80",
+                                                        "\xed\xbf\xbf",
+                                                        "\xf0\x80\x80\x80",
+                                                        "\xf4\x90\x80\x80",
+                                                        "\xf5",
+                                                        "\xff"};
+  const auto below = [&random](std::size_t bound) {
+    return static_cast<std::size_t>(random() % bound);
+  };
+  std::string text;
+  const std::size_t length = below(41);
+  // One text in four is outside UTF-8 from a random place on.
+  const std::size_t outside_at = below(4) == 0 ? below(length + 1) : length + 1;
+  while (text.size() < length) {
+    // Mostly plain ASCII, so that runs of every length meet every escape at every place.
+    if (text.size() >= outside_at) {
+      text += outside_utf8[below(outside_utf8.size())];
+    } else if (below(4) != 0) {
+      text += static_cast<char>(0x20 + below(0x5f));
+    } else {
+      text += escaped_or_utf8[below(escaped_or_utf8.size())];
+    }
+  }
+  return text;
+}
+
+// The JSON library's dump where the bytes are UTF-8, {"hex": ...} otherwise.
+std::string dumpedString(const std::string& bytes) {
+  try {
+    return Json(bytes).dump(-1, ' ', true, Json::error_handler_t::strict);
+  } catch (const Json::type_error&) {
+    std::string hex = "{\"hex\":\"";
+    for (const char c : bytes) {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      hex += kDigits[static_cast<unsigned char>(c) >> 4];
+      hex += kDigits[static_cast<unsigned char>(c) & 0xf];
+    }
+    return hex + "\"}";
+  }
+}
+
+TEST(JsonMapping, EscapesEveryStringAsTheJsonLibraryDumpsIt) {
+  std::mt19937_64 random(20261226);
+  std::size_t differing = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const std::string text = randomText(random);
+    const std::string expected = dumpedString(text);
+    std::string written = "[";
+    markora_tool::appendStringJson(written, text);
+    if (written != "[" + expected && ++differing <= 10) {
+      ADD_FAILURE() << testing::PrintToString(text) << ": " << written << " against "
+                    << expected;
+    }
+    if (expected.front() == '"') {
+      written = "{";
+      markora_tool::appendJsonKey(written, text);
+      if (written != "{" + expected + ":" && ++differing <= 10) {
+        ADD_FAILURE() << "key " << testing::PrintToString(text) << ": " << written;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+  // Every name the tool writes is UTF-8; one that is not is the tool's fault, not garbage out.
+  try {
+    markora_tool::jsonText("field\xff");
+    ADD_FAILURE() << "no error";
+  } catch (const markora_tool::ToolError& error) {
+    EXPECT_EQ(error.code(), markora_tool::kExitInternal);
+    EXPECT_STREQ(error.what(), "a text the tool writes as JSON is not UTF-8");
   }
 }
 

@@ -228,6 +228,22 @@ Damage corruptPrefix(const WireField& field, std::uint64_t max_length, std::uint
   return damage;
 }
 
+// Whether the wire form of a V holds a presence byte, the only byte that Encode may write
+// otherwise than it was read.
+template <typename V>
+bool hasPresenceBytes() {
+  if constexpr (catalog::kindOf<V>() == catalog::WireKind::record) {
+    bool found = false;
+    catalog::forEachField<V>([&](const auto& field) {
+      using F = std::decay_t<decltype(field)>;
+      found = found || F::optional || hasPresenceBytes<typename F::Value>();
+    });
+    return found;
+  } else {
+    return false;
+  }
+}
+
 // Each value's lines are made in one buffer, reused from value to value, and written at once;
 // a long text goes out in pieces of kPiece bytes.
 class ValuePrinter {
@@ -239,16 +255,17 @@ class ValuePrinter {
   template <typename T>
   void whole(const T& value, const Annotation* annotation, const unsigned char* bytes,
              std::size_t size, std::uint64_t offset, std::uint64_t number) {
+    line_.clear();
     if (json_) {
       std::vector<NonCanonicalByte> noncanonical;
-      if (catalog::wireForm(value) != Bytes(bytes, bytes + size)) {
+      if (hasPresenceBytes<T>() && !encodesTo(value, bytes, size)) {
         noncanonical = nonCanonicalBytes(annotateValue<T>(bytes, size).annotation, offset);
       }
-      out_ << valueToJson(value, number, offset, size, noncanonical) << '\n';
-      check();
+      appendValueJson(line_, value, number, offset, size, noncanonical);
+      line_ += '\n';
+      write();
       return;
     }
-    line_.clear();
     switch (view_) {
       case DecodeView::text:
         break;
@@ -283,18 +300,21 @@ class ValuePrinter {
   template <typename T>
   void damage(const Damage& damage) {
     if (json_) {
-      JsonObjectText line;
-      line.add("damage", jsonText(damage.kind))
-          .add("type", jsonText(catalog::nameOf<T>()))
-          .add("number", jsonNumber(damage.number))
-          .add("offset", jsonNumber(damage.offset));
+      line_.clear();
+      JsonObjectWriter line(line_);
+      appendJsonText(line.key("damage"), damage.kind);
+      appendJsonText(line.key("type"), catalog::nameOf<T>());
+      appendJsonNumber(line.key("number"), damage.number);
+      appendJsonNumber(line.key("offset"), damage.offset);
       if (damage.size) {
-        line.add("size", jsonNumber(*damage.size));
+        appendJsonNumber(line.key("size"), *damage.size);
       }
-      line.add("field", jsonText(damage.field))
-          .add("field_offset", jsonNumber(damage.field_offset))
-          .add("expected", jsonText(damage.expected));
-      out_ << line.finish() << '\n';
+      appendJsonText(line.key("field"), damage.field);
+      appendJsonNumber(line.key("field_offset"), damage.field_offset);
+      appendJsonText(line.key("expected"), damage.expected);
+      line.finish();
+      line_ += '\n';
+      write();
     } else if (view_ == DecodeView::annotate && damage.size) {
       out_ << "  damaged: " << *damage.size << " bytes from offset " << damage.offset
            << " hold no value; decoding goes on at offset " << damage.offset + *damage.size
@@ -325,6 +345,7 @@ class ValuePrinter {
 
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
+  static constexpr std::size_t kKeptCapacity = 4 * kPiece;
 
   // "TextParams #2 at offset 69"
   template <typename T>
@@ -387,9 +408,24 @@ class ValuePrinter {
     }
   }
 
+  // Whether the library's Encode of value writes the size bytes at bytes, which a presence
+  // byte other than 00 and 01 makes it not. Encoded into a stream kept for it.
+  template <typename T>
+  bool encodesTo(const T& value, const unsigned char* bytes, std::size_t size) {
+    encoded_->Clear();
+    catalog::Wire<T>::encode(encoded_, value, context_);
+    const Bytes& encoded = encoded_->Bytes();
+    return encoded.size() == size && std::equal(encoded.begin(), encoded.end(), bytes);
+  }
+
   void write() {
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     check();
+    // A JSON line is made whole, as long as its strings make it; the buffer is kept for the
+    // next line only when it is of the size other lines need.
+    if (line_.capacity() > kKeptCapacity) {
+      std::string().swap(line_);
+    }
   }
 
   void check() {
@@ -403,6 +439,8 @@ class ValuePrinter {
   bool json_;
   std::uint64_t max_length_;
   std::string line_;  // the lines of the value being printed
+  catalog::Stream encoded_ = catalog::streamOf();
+  catalog::WireContext context_;
 };
 
 // Whether a string of the decoded value is longer than max_length: only then is its walk

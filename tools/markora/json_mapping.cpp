@@ -1,10 +1,13 @@
 #include "json_mapping.h"
 
 #include "text_display.h"
+#include "tool_errors.h"
 #include "unicode_text.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,18 +34,6 @@ double doubleOf(std::uint64_t bits) {
   double value = 0;
   std::memcpy(&value, &bits, sizeof value);
   return value;
-}
-
-bool isValidUtf8(std::string_view text) {
-  char32_t code_point = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = utf8SequenceAt(text, at, code_point);
-    if (length == 0) {
-      return false;
-    }
-    at += length;
-  }
-  return true;
 }
 
 int hexDigit(char c) {
@@ -206,12 +197,147 @@ JsonNode parseJson(std::string_view text) {
   return std::move(builder.root());
 }
 
-std::string jsonText(std::string_view text) {
-  return Json(std::string(text)).dump(-1, ' ', true, Json::error_handler_t::strict);
+namespace {
+
+// How the JSON library's dump escapes a character in ASCII: the short escapes where JSON has
+// one, \u and four lower-case hex digits for the other controls, DEL and everything beyond
+// ASCII, a surrogate pair beyond U+FFFF.
+void appendUnicodeEscape(std::string& out, std::uint32_t unit) {
+  constexpr char kLowerHexDigits[] = "0123456789abcdef";
+  const char escaped[] = {'\\',
+                          'u',
+                          kLowerHexDigits[(unit >> 12) & 0xf],
+                          kLowerHexDigits[(unit >> 8) & 0xf],
+                          kLowerHexDigits[(unit >> 4) & 0xf],
+                          kLowerHexDigits[unit & 0xf]};
+  out.append(escaped, sizeof escaped);
 }
 
-std::string jsonNumber(std::int64_t value) { return std::to_string(value); }
-std::string jsonNumber(std::uint64_t value) { return std::to_string(value); }
+// The bytes that JSON in ASCII shows as they are: printable ASCII but the quote and the
+// backslash.
+struct PlainAscii {
+  bool is[256];
+};
+
+constexpr PlainAscii makePlainAscii() {
+  PlainAscii plain{};
+  for (int byte = 0x20; byte < 0x7f; ++byte) {
+    plain.is[byte] = byte != '"' && byte != '\\';
+  }
+  return plain;
+}
+
+constexpr PlainAscii kPlainAscii = makePlainAscii();
+
+bool isPlainAscii(unsigned char byte) { return kPlainAscii.is[byte]; }
+
+// Appends the escaped characters of text, runs of plain ASCII in one piece; false, with out
+// left part written, at the first byte outside well-formed UTF-8.
+bool appendEscapedJson(std::string& out, std::string_view text) {
+  const char* const data = text.data();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at + plainAsciiRun(data + at, text.size() - at, true);
+    while (end < text.size() && isPlainAscii(static_cast<unsigned char>(data[end]))) {
+      ++end;
+    }
+    out.append(data + at, end - at);
+    at = end;
+    if (at == text.size()) {
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(data[at]);
+    char short_escape = 0;
+    switch (byte) {
+      case '"':
+      case '\\':
+        short_escape = static_cast<char>(byte);
+        break;
+      case '\b':
+        short_escape = 'b';
+        break;
+      case '\t':
+        short_escape = 't';
+        break;
+      case '\n':
+        short_escape = 'n';
+        break;
+      case '\f':
+        short_escape = 'f';
+        break;
+      case '\r':
+        short_escape = 'r';
+        break;
+      default:
+        break;
+    }
+    if (short_escape != 0) {
+      const char escaped[] = {'\\', short_escape};
+      out.append(escaped, sizeof escaped);
+      ++at;
+    } else if (byte < 0x80) {
+      appendUnicodeEscape(out, byte);
+      ++at;
+    } else {
+      char32_t code_point = 0;
+      const std::size_t length = utf8SequenceAt(text, at, code_point);
+      if (length == 0) {
+        return false;
+      }
+      if (code_point <= 0xffff) {
+        appendUnicodeEscape(out, code_point);
+      } else {
+        appendUnicodeEscape(out, 0xd7c0 + (code_point >> 10));
+        appendUnicodeEscape(out, 0xdc00 + (code_point & 0x3ff));
+      }
+      at += length;
+    }
+  }
+  return true;
+}
+
+template <typename N>
+void appendDigits(std::string& out, N value) {
+  char digits[24];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
+}  // namespace
+
+void appendJsonText(std::string& out, std::string_view text) {
+  out += '"';
+  if (!appendEscapedJson(out, text)) {
+    throw ToolError(kExitInternal, "a text the tool writes as JSON is not UTF-8");
+  }
+  out += '"';
+}
+
+void appendJsonKey(std::string& out, std::string_view key) {
+  // A field's label, as every key is, needs no escape: it goes out in one piece.
+  char room[64];
+  if (key.size() + 3 <= sizeof room && std::all_of(key.begin(), key.end(), [](char c) {
+        return isPlainAscii(static_cast<unsigned char>(c));
+      })) {
+    room[0] = '"';
+    std::memcpy(room + 1, key.data(), key.size());
+    room[key.size() + 1] = '"';
+    room[key.size() + 2] = ':';
+    out.append(room, key.size() + 3);
+    return;
+  }
+  appendJsonText(out, key);
+  out += ':';
+}
+
+std::string jsonText(std::string_view text) {
+  std::string out;
+  appendJsonText(out, text);
+  return out;
+}
+
+void appendJsonNumber(std::string& out, std::int64_t value) { appendDigits(out, value); }
+void appendJsonNumber(std::string& out, std::uint64_t value) { appendDigits(out, value); }
 
 std::string describeJson(const JsonNode& json) {
   switch (json.kind) {
@@ -240,7 +366,7 @@ std::string describeJson(const JsonNode& json) {
   return "a JSON value";
 }
 
-std::string intToJson(int value) { return std::to_string(value); }
+void appendIntJson(std::string& out, int value) { appendDigits(out, value); }
 
 int intFromJson(const JsonNode& json, const std::string& field) {
   if (json.kind == JsonNode::Kind::unsigned_integer) {
@@ -264,19 +390,24 @@ int intFromJson(const JsonNode& json, const std::string& field) {
   throw JsonValueError(field, "expected a whole number, got " + describeJson(json));
 }
 
-std::string doubleToJson(double value) {
+void appendDoubleJson(std::string& out, double value) {
   if (std::isnan(value)) {
     const std::uint64_t bits = bitsOf(value);
-    std::string text(kNanPrefix);
+    out += '"';
+    out += kNanPrefix;
     for (int shift = 60; shift >= 0; shift -= 4) {
-      text += kHexDigits[(bits >> shift) & 0xf];
+      out += kHexDigits[(bits >> shift) & 0xf];
     }
-    return jsonText(text);
+    out += '"';
+  } else if (std::isinf(value)) {
+    out += value < 0 ? "\"-inf\"" : "\"inf\"";
+  } else {
+    // The characters of the library's dump, from the conversion its serializer calls, into as
+    // much room as the serializer gives it: nothing allocated.
+    char digits[64];
+    const char* const end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, static_cast<std::size_t>(end - digits));
   }
-  if (std::isinf(value)) {
-    return jsonText(value < 0 ? "-inf" : "inf");
-  }
-  return Json(value).dump();
 }
 
 double doubleFromJson(const JsonNode& json, const std::string& field) {
@@ -334,18 +465,24 @@ double doubleFromJson(const JsonNode& json, const std::string& field) {
                        std::string("expected ") + kDoubleForms + ", got " + describeJson(json));
 }
 
-std::string stringToJson(const std::string& value) {
-  if (isValidUtf8(value)) {
-    return jsonText(value);
+void appendStringJson(std::string& out, std::string_view value) {
+  const std::size_t start = out.size();
+  out += '"';
+  if (appendEscapedJson(out, value)) {
+    out += '"';
+    return;
   }
-  std::string hex;
-  hex.reserve(value.size() * 2);
+  out.resize(start);
+  out += "{\"hex\":\"";
+  const std::size_t digits = out.size();
+  out.resize(digits + value.size() * 2);
+  char* at = &out[digits];
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
-    hex += kHexDigits[byte >> 4];
-    hex += kHexDigits[byte & 0xf];
+    *at++ = kHexDigits[byte >> 4];
+    *at++ = kHexDigits[byte & 0xf];
   }
-  return JsonObjectText().add("hex", "\"" + hex + "\"").finish();
+  out += "\"}";
 }
 
 std::string stringFromJson(const JsonNode& json, const std::string& field) {

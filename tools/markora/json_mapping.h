@@ -17,10 +17,11 @@
 // "noncanonical" lists the presence bytes other than 00 and 01, each with its field, offset
 // and byte, so that encode writes them back.
 //
-// The JSON library writes every number and string and parses every line. Neither direction
+// The JSON library parses every line and gives the digits of every double; strings and the
+// other numbers are written here, byte for byte as its dump writes them. Neither direction
 // holds a nested document of the library's, whose destruction allocates: a line is written
-// piece by piece, and read into a JsonNode, so that exhausted memory is told like everywhere
-// else in the tool rather than ending the process in a destructor.
+// piece by piece into one buffer, and read into a JsonNode, so that exhausted memory is told
+// like everywhere else in the tool rather than ending the process in a destructor.
 #ifndef MARKORA_TOOL_JSON_MAPPING_H
 #define MARKORA_TOOL_JSON_MAPPING_H
 
@@ -78,16 +79,21 @@ JsonNode parseJson(std::string_view text);
 // "a string \"ab...\"", "an object": what a message says it found.
 std::string describeJson(const JsonNode& json);
 
-// The JSON text of a scalar, in ASCII alone: other characters as \u escapes.
+// The JSON text of a scalar, in ASCII alone (other characters as \u escapes), appended to out:
+// a line is written into one buffer, reused from line to line. appendJsonText takes valid
+// UTF-8, and throws a ToolError (kExitInternal) for anything else.
+void appendJsonText(std::string& out, std::string_view text);
 std::string jsonText(std::string_view text);
-std::string jsonNumber(std::int64_t value);
-std::string jsonNumber(std::uint64_t value);
+// A member's key and its colon: "font_size":
+void appendJsonKey(std::string& out, std::string_view key);
+void appendJsonNumber(std::string& out, std::int64_t value);
+void appendJsonNumber(std::string& out, std::uint64_t value);
 
-std::string intToJson(int value);
+void appendIntJson(std::string& out, int value);
 int intFromJson(const JsonNode& json, const std::string& field);
-std::string doubleToJson(double value);
+void appendDoubleJson(std::string& out, double value);
 double doubleFromJson(const JsonNode& json, const std::string& field);
-std::string stringToJson(const std::string& value);
+void appendStringJson(std::string& out, std::string_view value);
 std::string stringFromJson(const JsonNode& json, const std::string& field);
 
 // A presence byte that is neither 00 nor 01: the library reads it as present, and writes 01.
@@ -101,32 +107,36 @@ struct NonCanonicalByte {
 std::vector<NonCanonicalByte> nonCanonicalBytes(const Annotation& annotation,
                                                 std::uint64_t offset);
 
-// A JSON object written member by member: {"a":1,"b":"x"}.
-class JsonObjectText {
+// A JSON object written member by member into out: {"a":1,"b":"x"}. Each member's value is
+// appended to out after its key.
+class JsonObjectWriter {
  public:
-  JsonObjectText& add(std::string_view key, const std::string& json) {
-    text_ += text_.empty() ? "{" : ",";
-    text_ += jsonText(key);
-    text_ += ':';
-    text_ += json;
-    return *this;
+  explicit JsonObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
+  std::string& key(std::string_view key) {
+    if (members_++ != 0) {
+      out_ += ',';
+    }
+    appendJsonKey(out_, key);
+    return out_;
   }
-  std::string finish() const { return text_.empty() ? std::string("{}") : text_ + "}"; }
+  void finish() { out_ += '}'; }
 
  private:
-  std::string text_;
+  std::string& out_;
+  std::size_t members_ = 0;
 };
 
 namespace detail {
 
 template <typename E>
-std::string enumerationToJson(E value) {
+void appendEnumerationJson(std::string& out, E value) {
   for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
     if (enumerator.value == value) {
-      return jsonText(enumerator.name);
+      appendJsonText(out, enumerator.name);
+      return;
     }
   }
-  return intToJson(static_cast<int>(value));
+  appendIntJson(out, static_cast<int>(value));
 }
 
 template <typename E>
@@ -153,22 +163,23 @@ E enumerationFromJson(const JsonNode& json, const std::string& field) {
 }
 
 template <typename V>
-std::string toJson(const V& value);
+void appendJson(std::string& out, const V& value);
 template <typename V>
 V fromJson(const JsonNode& json, const std::string& field);
 
 template <typename R>
-std::string recordToJson(const R& record) {
-  JsonObjectText object;
+void appendRecordJson(std::string& out, const R& record) {
+  JsonObjectWriter object(out);
   catalog::forEachField<R>([&](const auto& field) {
     using F = std::decay_t<decltype(field)>;
+    std::string& value = object.key(field.label);
     if (F::optional && !field.present(record)) {
-      object.add(field.label, "null");
+      value += "null";
     } else {
-      object.add(field.label, toJson<typename F::Value>(field.get(record)));
+      appendJson<typename F::Value>(value, field.get(record));
     }
   });
-  return object.finish();
+  object.finish();
 }
 
 template <typename R>
@@ -218,18 +229,18 @@ R recordFromJson(const JsonNode& json, const std::string& prefix) {
 }
 
 template <typename V>
-std::string toJson(const V& value) {
+void appendJson(std::string& out, const V& value) {
   constexpr catalog::WireKind kind = catalog::kindOf<V>();
   if constexpr (kind == catalog::WireKind::integer) {
-    return intToJson(value);
+    appendIntJson(out, value);
   } else if constexpr (kind == catalog::WireKind::real) {
-    return doubleToJson(value);
+    appendDoubleJson(out, value);
   } else if constexpr (kind == catalog::WireKind::string) {
-    return stringToJson(value);
+    appendStringJson(out, value);
   } else if constexpr (kind == catalog::WireKind::enumeration) {
-    return enumerationToJson(value);
+    appendEnumerationJson(out, value);
   } else {
-    return recordToJson(value);
+    appendRecordJson(out, value);
   }
 }
 
@@ -251,32 +262,38 @@ V fromJson(const JsonNode& json, const std::string& field) {
 
 }  // namespace detail
 
-// The line of value number number of the input, which lies at offset and is size bytes.
+// The line of value number number of the input, which lies at offset and is size bytes,
+// appended to out without its line end.
 template <typename T>
-std::string valueToJson(const T& value, std::uint64_t number, std::uint64_t offset,
-                        std::uint64_t size, const std::vector<NonCanonicalByte>& noncanonical) {
-  JsonObjectText line;
-  line.add("type", jsonText(catalog::nameOf<T>()))
-      .add("number", jsonNumber(number))
-      .add("offset", jsonNumber(offset))
-      .add("size", jsonNumber(size));
+void appendValueJson(std::string& out, const T& value, std::uint64_t number,
+                     std::uint64_t offset, std::uint64_t size,
+                     const std::vector<NonCanonicalByte>& noncanonical) {
+  JsonObjectWriter line(out);
+  appendJsonText(line.key("type"), catalog::nameOf<T>());
+  appendJsonNumber(line.key("number"), number);
+  appendJsonNumber(line.key("offset"), offset);
+  appendJsonNumber(line.key("size"), size);
   if constexpr (catalog::is_enumeration<T>) {
-    line.add("value", detail::enumerationToJson(value));
+    detail::appendEnumerationJson(line.key("value"), value);
   } else {
-    line.add("fields", detail::recordToJson(value));
+    detail::appendRecordJson(line.key("fields"), value);
   }
   if (!noncanonical.empty()) {
-    std::string bytes = "[";
+    std::string& bytes = line.key("noncanonical");
+    bytes += '[';
     for (const NonCanonicalByte& item : noncanonical) {
-      bytes += (bytes.size() == 1 ? "" : ",") + JsonObjectText()
-                                                    .add("field", jsonText(item.field))
-                                                    .add("offset", jsonNumber(item.offset))
-                                                    .add("byte", intToJson(item.byte))
-                                                    .finish();
+      if (&item != noncanonical.data()) {
+        bytes += ',';
+      }
+      JsonObjectWriter object(bytes);
+      appendJsonText(object.key("field"), item.field);
+      appendJsonNumber(object.key("offset"), item.offset);
+      appendIntJson(object.key("byte"), item.byte);
+      object.finish();
     }
-    line.add("noncanonical", bytes + "]");
+    bytes += ']';
   }
-  return line.finish();
+  line.finish();
 }
 
 // A value read back from its line object, with the presence bytes its "noncanonical" lists.

@@ -64,12 +64,13 @@ constexpr ByteKinds makeByteKinds() {
 
 constexpr ByteKinds kByteKinds = makeByteKinds();
 
-// The number of bytes shown as they are (printable ASCII but the backslash, and the quote when
-// it is escaped) from data on, looked at a block at a time: a byte is looked at alone only
-// where a block has one of the others, so plain text goes by in a few instructions a block.
+}  // namespace
+
+// Looked at a block at a time: a byte is looked at alone only where a block has one of the
+// others, so plain text goes by in a few instructions a block.
 #if defined(__SSE2__)
 // Sixteen bytes a block where the processor has SSE2.
-std::size_t shownBytes(const char* data, std::size_t size, bool escape_quote) {
+std::size_t plainAsciiRun(const char* data, std::size_t size, bool escape_quote) {
   const __m128i space = _mm_set1_epi8(0x20);
   const __m128i del = _mm_set1_epi8(0x7f);
   const __m128i backslash = _mm_set1_epi8('\\');
@@ -89,6 +90,8 @@ std::size_t shownBytes(const char* data, std::size_t size, bool escape_quote) {
   return at;
 }
 #else
+namespace {
+
 // Elsewhere eight.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
@@ -110,7 +113,9 @@ bool allShown(const char* data, bool escape_quote) {
   return found == 0;
 }
 
-std::size_t shownBytes(const char* data, std::size_t size, bool escape_quote) {
+}  // namespace
+
+std::size_t plainAsciiRun(const char* data, std::size_t size, bool escape_quote) {
   std::size_t at = 0;
   while (size - at >= sizeof(std::uint64_t) && allShown(data + at, escape_quote)) {
     at += sizeof(std::uint64_t);
@@ -118,6 +123,8 @@ std::size_t shownBytes(const char* data, std::size_t size, bool escape_quote) {
   return at;
 }
 #endif
+
+namespace {
 
 // Escapes text from at on into out and returns where it stopped: at the end, or after the
 // first character that takes out past limit bytes. Every run of bytes shown as they are goes
@@ -131,8 +138,8 @@ std::size_t appendEscaped(std::string& out, std::string_view text, bool escape_q
     if (out.size() + (at - run) >= limit) {
       break;
     }
-    at += shownBytes(data + at, std::min(size - at, limit - (out.size() + (at - run))),
-                     escape_quote);
+    at += plainAsciiRun(data + at, std::min(size - at, limit - (out.size() + (at - run))),
+                        escape_quote);
     if (at == size || out.size() + (at - run) >= limit) {
       break;
     }

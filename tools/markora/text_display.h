@@ -30,6 +30,11 @@ std::size_t appendEscapedControls(std::string& out, std::string_view text, std::
 // The same, written to out in pieces, without a second copy of a long text.
 void writeEscaped(std::ostream& out, std::string_view text);
 
+// The number of bytes from data on that every escaping copies as they are (printable ASCII
+// but the backslash, and but the quote where escape_quote is set), counted a block at a time:
+// the run may go on for less than a block after it, which the caller looks at byte by byte.
+std::size_t plainAsciiRun(const char* data, std::size_t size, bool escape_quote);
+
 // The string between double quotes, escaped as above, with \" for a quote inside it.
 std::string quoted(std::string_view text);
 void appendQuoted(std::string& out, std::string_view text);
