@@ -14,14 +14,13 @@
 #include <markora_catalog/wire.h>
 #include <tarnex/tarnex.h>
 
+#include "finding.h"
 #include "support/log_capture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ios>
 #include <memory>
@@ -40,16 +39,6 @@ using catalog::Bytes;
 using catalog::loadLittleEndian32;
 using catalog::streamOf;
 using catalog::WireKind;
-
-// A broken property is a finding: it is named, then the process aborts, so that libFuzzer or
-// the replay driver reports the input that broke it.
-inline void require(bool holds, const char* property) {
-  if (!holds) {
-    std::fprintf(stderr, "broken property: %s\n", property);
-    std::fflush(stderr);
-    std::abort();
-  }
-}
 
 // ---- The wire form, walked without the marshallers ----
 

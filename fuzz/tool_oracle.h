@@ -5,6 +5,7 @@
 #define MARKORA_FUZZ_TOOL_ORACLE_H
 
 #include "decoder.h"
+#include "finding.h"
 #include "tool_errors.h"
 
 #include <markora_catalog/types.h>
@@ -15,8 +16,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,11 +32,7 @@ using Json = nlohmann::ordered_json;
 // A length limit small enough that a fuzz input reaches it, so that memory stays bounded.
 constexpr std::uint64_t kMaxLength = 4096;
 
-[[noreturn]] inline void broken(const std::string& what) {
-  std::fprintf(stderr, "broken: %s\n", what.c_str());
-  std::fflush(stderr);
-  std::abort();
-}
+using markora_fuzz::broken;
 
 // Hands out its bytes in pieces of a size the input picks, as a pipe would.
 class PiecewiseSource : public markora_tool::ByteSource {
