@@ -114,10 +114,6 @@ class TextStream : public std::ostringstream {
 // characters are number_text's, the same as the stream's own inserter writes.
 class RecordText {
  public:
-  RecordText() = default;
-  RecordText(const RecordText&) = delete;
-  RecordText& operator=(const RecordText&) = delete;
-
   RecordText& operator<<(std::string_view piece) {
     if (piece.size() > kGathered - gathered_) {
       flush();
