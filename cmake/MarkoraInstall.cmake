@@ -108,4 +108,15 @@ function(markora_install_markora)
   install(FILES "${PROJECT_BINARY_DIR}/package/USAGE.txt" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
     DESTINATION "${usage_dir}"
     COMPONENT markora_development)
+  # The licence goes with the libraries, a runtime-only install included.
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
+    DESTINATION "${usage_dir}"
+    COMPONENT markora_runtime)
+  if(MINGW)
+    # The cross build's own toolchain file: at the top of an unpacked SDK it also finds the
+    # packages there, so a MinGW program builds against the SDK with this file alone.
+    install(FILES "${PROJECT_SOURCE_DIR}/cmake/toolchains/i686-w64-mingw32.cmake"
+      DESTINATION .
+      COMPONENT markora_development)
+  endif()
 endfunction()

@@ -1,7 +1,14 @@
 # Cross build for 32-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-i686), posix thread
-# model: GoogleTest needs std::mutex, which the win32 model lacks in this GCC.
+# model: GoogleTest needs std::mutex, which the win32 model lacks in this GCC; markora's DLLs
+# are built with it, so a program that uses them is too.
 #
 #   cmake --workflow --preset win32
+#
+# The win32 SDK archive carries this file at its top. From there it also makes the unpacked
+# folder a place to find packages in, so that a program of another project builds against the
+# SDK with nothing more:
+#
+#   cmake -S app -B build -DCMAKE_TOOLCHAIN_FILE=<unpacked folder>/i686-w64-mingw32.cmake
 #
 # The programs it builds run under wine when that is installed (the crossing emulator).
 
@@ -16,6 +23,9 @@ set(CMAKE_RC_COMPILER ${MARKORA_MINGW_TRIPLE}-windres)
 # Headers, libraries and packages come from the target's root alone, so no host package (a
 # host GoogleTest, say) is ever picked up; programs still run from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${MARKORA_MINGW_TRIPLE})
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/lib/cmake/markora/markoraConfig.cmake")
+  list(APPEND CMAKE_FIND_ROOT_PATH "${CMAKE_CURRENT_LIST_DIR}")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

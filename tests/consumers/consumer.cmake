@@ -9,7 +9,9 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(consumer PRIVATE -Wall -Wextra -Wpedantic -Wconversion -Werror)
 endif()
 
-if(WIN32)
+# Off, the program finds its DLLs on a search path (WINEPATH under wine).
+option(MARKORA_COPY_DLLS "Copy the DLLs the consumer loads beside it" ON)
+if(WIN32 AND MARKORA_COPY_DLLS)
   get_target_property(imported markora::markora IMPORTED)
   if(imported)
     get_target_property(markora_dll markora::markora LOCATION)
