@@ -8,7 +8,7 @@ foreach(target IN ITEMS markora::markora markora::tarnex markora::hobrin)
   endif()
 endforeach()
 foreach(target IN ITEMS markora_tests platform_tests markora_cli markora_tool_core markora_catalog
-                        markora_bench markora_fuzz_corpus box_example)
+                        markora_bench markora_fuzz_corpus box_example sender receiver quick_start)
   if(TARGET ${target})
     message(FATAL_ERROR "markora builds ${target} inside another project")
   endif()
