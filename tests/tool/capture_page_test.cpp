@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ struct BadLines {
   const char* lines;
   const char* message;
 };
+
+void PrintTo(const BadLines& bad, std::ostream* out) {
+  *out << testing::PrintToString(bad.lines);
+}
 
 class CapturePageRefuses : public testing::TestWithParam<BadLines> {};
 
