@@ -179,6 +179,17 @@ describe('the grid and the table', () => {
   });
 });
 
+test('regions beyond what a page shows are refused in words', async () => {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(path.join(pages, 'beyond_limit.html')).href);
+  await page.waitForSelector('body[data-ready]');
+  assert.equal(await page.getAttribute('body', 'data-ready'), 'error');
+  assert.equal(await page.textContent('#summary'),
+    'The regions reach offset 16777217: a page shows at most 16777216 bytes (16 MiB).');
+  assert.equal(await page.$$eval('[role="gridcell"]', (cells) => cells.length), 0);
+  await page.close();
+});
+
 test('the page of a 1 MiB capture loads in a few seconds and draws only a window', async () => {
   const { page, problems, loadMs } = await open('large');
   const summary = await page.textContent('#summary');

@@ -4,7 +4,8 @@
 // draw only the rows in view, so that a large capture costs what a small one does.
 (() => {
   const ROW = 22;  // px, one row of the grid or the table: --row in the CSS
-  const MAX_SIZE = 256 * 1024 * 1024;
+  // The grid's height in px stays below what a browser lays out (about 2^25).
+  const MAX_SIZE = 16 * 1024 * 1024;
   const DAMAGE_LISTED = 500;
   const WORDS = {
     ok: 'ok', not_canonical: 'not canonical', truncated: 'truncated', bad_length: 'bad length',
@@ -60,7 +61,7 @@
     }
   }
   if (size > MAX_SIZE) {
-    return fail(`The regions reach offset ${size}, beyond the ${MAX_SIZE} bytes a page shows.`);
+    return fail(`The regions reach offset ${size}: a page shows at most ${MAX_SIZE} bytes (16 MiB).`);
   }
   const bytes = new Uint8Array(size);
   const known = new Uint8Array(size);
