@@ -95,6 +95,12 @@ describe('the grid and the table', () => {
     const { page } = await open('large');
     const rows = await page.$eval('#grid', (g) => Math.floor(g.clientHeight / 22) - 1);
     const last = Number(/^(\d+) bytes/.exec(await page.textContent('#summary'))[1]) - 1;
+    // One tab stop each: from the last damage entry to the grid, then on to the table.
+    await page.focus('#damage li:last-child button');
+    for (const id of ['grid', 'values']) {
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), id);
+    }
     await page.focus('#grid');
     const steps = [
       ['ArrowRight', 1], ['ArrowDown', 17], ['End', 31], ['ArrowRight', 31], ['Home', 16],
