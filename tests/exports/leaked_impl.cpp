@@ -1,6 +1,7 @@
 // A library that exports an implementation class of markora's namespace, as a new record's
-// would leak if its class were not kept hidden, and a symbol of the standard library that its
-// headers mark for export whatever the visibility: tools/check-exports must refuse both.
+// would leak if its class were not kept hidden, a function outside any namespace, and (as an
+// ELF object) a symbol of the standard library that its headers mark for export whatever the
+// visibility: tools/check-exports must refuse each.
 
 #include <memory>
 
@@ -20,3 +21,5 @@ class LEAKED_EXPORT WidgetImpl {
 int WidgetImpl::size() const { return *std::make_shared<int>(1); }
 
 }  // namespace velt::iface::markora
+
+extern "C" LEAKED_EXPORT int leaked_helper() { return 3; }
