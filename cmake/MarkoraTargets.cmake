@@ -37,6 +37,11 @@ function(markora_configure_target target)
     endif()
   endif()
 
+  # Debug builds check the standard library's preconditions, an index out of range among them,
+  # so that such a fault fails the plain debug leg too, not only the sanitizers'. The checks
+  # change no layout: code built with them mixes with code built without.
+  target_compile_definitions(${target} PRIVATE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
+
   if(MARKORA_SANITIZERS)
     list(JOIN MARKORA_SANITIZERS "," sanitizers)
     target_compile_options(${target} PRIVATE
