@@ -37,6 +37,16 @@ function(markora_configure_target target)
     endif()
   endif()
 
+  # Debug builds check the standard library's preconditions, an index out of range among them,
+  # so that such a fault fails the plain debug leg too, not only the sanitizers'. The checks
+  # change no layout: code built with them mixes with code built without.
+  target_compile_definitions(${target} PRIVATE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
+
+  if(MINGW)
+    # The same sources give the same DLL or EXE: no link time in its header.
+    target_link_options(${target} PRIVATE "LINKER:--no-insert-timestamp")
+  endif()
+
   if(MARKORA_SANITIZERS)
     list(JOIN MARKORA_SANITIZERS "," sanitizers)
     target_compile_options(${target} PRIVATE
@@ -80,10 +90,6 @@ function(markora_add_library name)
     # Windows programs load markora.dll, not libmarkora.dll; the import library is
     # markora.dll.a, which -lmarkora still finds.
     set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
-    if(MINGW)
-      # The same sources give the same DLL: no link time in its header.
-      target_link_options(${name} PRIVATE "LINKER:--no-insert-timestamp")
-    endif()
   elseif(NOT APPLE)
     # Installed, each library finds the others beside it, wherever the tree was moved, and
     # the platform's libraries where a system build found them.

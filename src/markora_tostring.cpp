@@ -9,6 +9,7 @@
 #include "fatal_report.h"
 #include "number_text.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <ios>
@@ -25,39 +26,43 @@ namespace {
 
 // ---- Names ----
 
+using namespace std::string_view_literals;
+
+// Each enumeration's names in a std::array, so that a lookup out of range is caught where the
+// standard library checks its bounds (debug builds), not only under a sanitizer.
 template <typename E>
 struct EnumNames;
 
 template <>
 struct EnumNames<BitmapColorType> {
-  static constexpr std::string_view names[] = {
-      "BITMAPCOLORTYPE_WHITE", "BITMAPCOLORTYPE_GRAYSCALE", "BITMAPCOLORTYPE_CMYK"};
+  static constexpr std::array names{"BITMAPCOLORTYPE_WHITE"sv, "BITMAPCOLORTYPE_GRAYSCALE"sv,
+                                    "BITMAPCOLORTYPE_CMYK"sv};
   static constexpr std::string_view fallback = "unknown BitmapColorType";
   static constexpr const char* parse_failure = "Value is not a BitmapColorType: %s";
 };
 
 template <>
 struct EnumNames<HorizontalAlignment> {
-  static constexpr std::string_view names[] = {
-      "HORIZONTALALIGNMENT_LEFT", "HORIZONTALALIGNMENT_CENTER", "HORIZONTALALIGNMENT_RIGHT"};
+  static constexpr std::array names{"HORIZONTALALIGNMENT_LEFT"sv, "HORIZONTALALIGNMENT_CENTER"sv,
+                                    "HORIZONTALALIGNMENT_RIGHT"sv};
   static constexpr std::string_view fallback = "unknown HorizontalAlignment";
   static constexpr const char* parse_failure = "Value is not a HorizontalAlignment: %s";
 };
 
 template <>
 struct EnumNames<VerticalAlignment> {
-  static constexpr std::string_view names[] = {
-      "VERTICALALIGNMENT_TOP", "VERTICALALIGNMENT_MIDDLE", "VERTICALALIGNMENT_BOTTOM"};
+  static constexpr std::array names{"VERTICALALIGNMENT_TOP"sv, "VERTICALALIGNMENT_MIDDLE"sv,
+                                    "VERTICALALIGNMENT_BOTTOM"sv};
   static constexpr std::string_view fallback = "unknown VerticalAlignment";
   static constexpr const char* parse_failure = "Value is not a VerticalAlignment: %s";
 };
 
 template <>
 struct EnumNames<PageNumberLocation> {
-  static constexpr std::string_view names[] = {
-      "PAGENUMBERLOCATION_TOP_LEFT",      "PAGENUMBERLOCATION_TOP_CENTER",
-      "PAGENUMBERLOCATION_TOP_RIGHT",     "PAGENUMBERLOCATION_BOTTOM_LEFT",
-      "PAGENUMBERLOCATION_BOTTOM_CENTER", "PAGENUMBERLOCATION_BOTTOM_RIGHT"};
+  static constexpr std::array names{
+      "PAGENUMBERLOCATION_TOP_LEFT"sv,      "PAGENUMBERLOCATION_TOP_CENTER"sv,
+      "PAGENUMBERLOCATION_TOP_RIGHT"sv,     "PAGENUMBERLOCATION_BOTTOM_LEFT"sv,
+      "PAGENUMBERLOCATION_BOTTOM_CENTER"sv, "PAGENUMBERLOCATION_BOTTOM_RIGHT"sv};
   static constexpr std::string_view fallback = "unknown PageNumberLocation";
   static constexpr const char* parse_failure = "Value is not a PageNumberLocation: %s";
 };
@@ -67,7 +72,8 @@ template <typename E>
 std::string_view nameOf(E value) {
   const int number = value;
   constexpr int count = static_cast<int>(std::size(EnumNames<E>::names));
-  return number >= 0 && number < count ? EnumNames<E>::names[number] : EnumNames<E>::fallback;
+  return number >= 0 && number < count ? EnumNames<E>::names[static_cast<std::size_t>(number)]
+                                       : EnumNames<E>::fallback;
 }
 
 template <typename E>

@@ -16,6 +16,7 @@
 #include "support/catalog_types.h"
 #include "support/log_capture.h"
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -111,6 +112,24 @@ TYPED_TEST(CatalogEnumeration, ListsEveryEnumeratorUnderTheLibrarysName) {
   EXPECT_EQ(mk::ToString(static_cast<E>(number)),
             "unknown " + std::string(catalog::nameOf<E>()));
   EXPECT_TRUE(log.records().empty());
+}
+
+// What every test, seed and benchmark that starts from the samples covers: each enumerator, and
+// the values that name none, the one after the last first among them, where a lookup of names
+// that reads one too far goes wrong.
+TYPED_TEST(CatalogEnumeration, SamplesHoldEveryEnumeratorAndTheValuesThatNameNone) {
+  using E = TypeParam;
+  std::set<int> held;
+  for (const auto& sample : catalog::samplesOf<E>()) {
+    held.insert(static_cast<int>(sample.value));
+  }
+  std::set<int> wanted{catalog::enumeratorCount<E>(), -1, INT_MIN, INT_MAX};
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    wanted.insert(static_cast<int>(enumerator.value));
+  }
+  for (const int value : wanted) {
+    EXPECT_EQ(held.count(value), 1u) << "no sample of the value " << value;
+  }
 }
 
 // ---- Records ----

@@ -213,18 +213,38 @@ void expectOptionalReport(const LogRecord& record, const std::string& function) 
   EXPECT_EQ(record.component, "MARKORA");
 }
 
+// However the optionals came to be absent: never set, or set and then cleared, where a value
+// that outlived its clear would come back.
 TEST(PageNumberSettingsTest, ReadingAnAbsentOptionalReportsOnceEachAndYieldsEmpty) {
-  const PageNumberSettings settings;
-  const LogCapture capture;
-  const std::string font = settings.getFont();
-  const int font_size = settings.getFontSize();
-  EXPECT_EQ(font, "");
-  EXPECT_EQ(font_size, 0);
-  ASSERT_EQ(capture.records().size(), 2u);
-  expectOptionalReport(capture.records()[0],
-                       "velt::iface::markora::PageNumberSettings::getFont");
-  expectOptionalReport(capture.records()[1],
-                       "velt::iface::markora::PageNumberSettings::getFontSize");
+  const auto setThenCleared = [] {
+    PageNumberSettings settings(4, kTopLeft, "p", "s", "constructed", 9);
+    settings.setFont(std::string(40, 'F'));
+    settings.setFontSize(17);
+    settings.clearFont();
+    settings.clearFontSize();
+    return settings;
+  };
+  const struct {
+    const char* how;
+    PageNumberSettings settings;
+  } cases[] = {
+      {"never set", PageNumberSettings()},
+      {"set, then cleared", setThenCleared()},
+      {"set, cleared, then copied", PageNumberSettings(setThenCleared())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const LogCapture capture;
+    const std::string font = c.settings.getFont();
+    const int font_size = c.settings.getFontSize();
+    EXPECT_EQ(font, "");
+    EXPECT_EQ(font_size, 0);
+    ASSERT_EQ(capture.records().size(), 2u);
+    expectOptionalReport(capture.records()[0],
+                         "velt::iface::markora::PageNumberSettings::getFont");
+    expectOptionalReport(capture.records()[1],
+                         "velt::iface::markora::PageNumberSettings::getFontSize");
+  }
 }
 
 TEST(PageNumberSettingsTest, OnlyTheAbsentOptionalReports) {

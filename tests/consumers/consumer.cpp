@@ -1,12 +1,48 @@
 // Uses the installed library as a program of another project would: it builds a value, sends
-// it through a byte stream and reads it back, and catches the runtime's exception, which is
-// thrown inside one library and crosses another on its way here.
+// it through a byte stream and reads it back, and catches by type the runtime's exception,
+// thrown inside one library and crossing another on its way here, and the standard library's,
+// raised while markora's inserters write into this program's stream.
 
 #include <markora/markora.h>
 #include <tarnex/tarnex.h>
 
+#include <ios>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <streambuf>
+
+namespace {
+
+// Takes no character: every write into it fails.
+class RefusingBuffer : public std::streambuf {};
+
+// Runs out of memory on its first character.
+class ExhaustedBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { throw std::bad_alloc(); }
+};
+
+// Whether writing value through markora's inserter into a stream on buffer, with exceptions
+// on for bad, throws Expected to here.
+template <typename Expected, typename T>
+bool throwsThrough(std::streambuf& buffer, const T& value, const char* what) {
+  std::ostream out(&buffer);
+  out.exceptions(std::ios_base::badbit);
+  try {
+    out << value;
+  } catch (const Expected&) {
+    std::cout << what << ": caught\n";
+    return true;
+  } catch (...) {
+    std::cerr << what << ": another exception than expected\n";
+    return false;
+  }
+  std::cerr << what << ": no exception\n";
+  return false;
+}
+
+}  // namespace
 
 int main() {
   namespace markora = velt::iface::markora;
@@ -33,6 +69,17 @@ int main() {
     return 1;
   } catch (const tarnex::StreamError& error) {
     std::cout << "past the end: " << error.what() << '\n';
+  }
+
+  RefusingBuffer refusing;
+  ExhaustedBuffer exhausted;
+  if (!throwsThrough<std::ios_base::failure>(refusing, received,
+                                             "a record into a full stream") ||
+      !throwsThrough<std::ios_base::failure>(refusing, markora::VERTICALALIGNMENT_MIDDLE,
+                                             "a name into a full stream") ||
+      !throwsThrough<std::bad_alloc>(exhausted, received.getTextBox(),
+                                     "a record into an exhausted stream")) {
+    return 1;
   }
 
   std::cout << markora::ToString(received) << '\n';

@@ -1,5 +1,9 @@
 // A library that exports an implementation class of markora's namespace, as a new record's
-// would leak if its class were not kept hidden: tools/check-exports must refuse it.
+// would leak if its class were not kept hidden, a function outside any namespace, and (as an
+// ELF object) a symbol of the standard library that its headers mark for export whatever the
+// visibility: tools/check-exports must refuse each.
+
+#include <memory>
 
 #if defined(_WIN32)
 #define LEAKED_EXPORT __declspec(dllexport)
@@ -14,6 +18,8 @@ class LEAKED_EXPORT WidgetImpl {
   int size() const;
 };
 
-int WidgetImpl::size() const { return 1; }
+int WidgetImpl::size() const { return *std::make_shared<int>(1); }
 
 }  // namespace velt::iface::markora
+
+extern "C" LEAKED_EXPORT int leaked_helper() { return 3; }

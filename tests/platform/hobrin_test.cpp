@@ -151,8 +151,7 @@ void failOnDeadlock(const std::function<void()>& body) {
     returned.set_value();
   });
   if (done.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
-    std::fputs("deadlock: a sink that logs or sets a sink did not return within a minute\n",
-               stderr);
+    std::fputs("deadlock: a call into the log did not return within a minute\n", stderr);
     std::abort();
   }
   thread.join();
@@ -278,6 +277,49 @@ TEST(ConcurrentHobrin, ASinkReplacedWhileOtherThreadsLogIsDoneWithWhenSetSinkRet
   EXPECT_EQ(delivered, logged.load());
 }
 
+// A sink that holds the thread calling it until released, so that a test can replace it while
+// that call is in progress.
+struct HeldSink {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::atomic<bool> left{false};
+};
+
+void holdingSink(const hobrin_record*, void* context) {
+  auto& self = *static_cast<HeldSink*>(context);
+  self.entered.set_value();
+  self.release.get_future().wait();
+  self.left = true;
+}
+
+// With nothing else logged, only the end of the call into the replaced sink can wake
+// hobrin_set_sink: it must wait for that call, and return once it has ended.
+TEST(ConcurrentHobrin, SetSinkWaitsForACallInProgressAndReturnsWhenItEnds) {
+  HeldSink held;
+  const InstalledSink holding(&holdingSink, &held);
+  std::thread logger([] { hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, "held")); });
+  held.entered.get_future().wait();
+
+  std::atomic<bool> returned{false};
+  bool left_before_return = false;
+  std::thread replacer([&] {
+    SinkCalls second;
+    hobrin_set_sink(&firstSink, &second, nullptr);
+    left_before_return = held.left.load();
+    returned = true;
+  });
+  // Long enough for a hobrin_set_sink that does not wait to have returned.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(returned.load())
+      << "hobrin_set_sink returned while the old sink was still called";
+  held.release.set_value();
+  failOnDeadlock([&] {
+    replacer.join();
+    logger.join();
+  });
+  EXPECT_TRUE(left_before_return) << "hobrin_set_sink returned before the old sink's call ended";
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -362,6 +404,94 @@ TEST(HobrinTest, WithoutSinkWritesOneLineToStandardErrorWithControlBytesEscaped)
   for (const char* field : {"src/file.cpp", "77", "MARKORA", "11504"}) {
     EXPECT_TRUE(contains(out, field)) << field << " missing from " << out;
   }
+}
+
+// Standard error's bytes as they reach the file behind descriptor 2, line ends and all (a
+// capture that reads them back as text would turn a CR LF into LF, and a missing CR with it).
+class StandardErrorBytes {
+ public:
+  StandardErrorBytes() : file_(std::tmpfile()) {
+    EXPECT_NE(file_, nullptr) << "no temporary file for standard error";
+    std::fflush(stderr);
+    saved_ = duplicate(2);
+    if (file_ != nullptr) {
+      duplicateOnto(descriptorOf(file_), 2);
+    }
+  }
+  StandardErrorBytes(const StandardErrorBytes&) = delete;
+  StandardErrorBytes& operator=(const StandardErrorBytes&) = delete;
+  ~StandardErrorBytes() { static_cast<void>(take()); }
+
+  // Everything written since construction, the host's buffered text flushed first; stops the
+  // capture.
+  std::string take() {
+    if (saved_ < 0) {
+      return std::string();
+    }
+    std::fflush(stderr);
+    duplicateOnto(saved_, 2);
+    closeDescriptor(saved_);
+    saved_ = -1;
+    std::string bytes;
+    if (file_ != nullptr) {
+      std::rewind(file_);
+      for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+        bytes.push_back(static_cast<char>(c));
+      }
+      std::fclose(file_);
+      file_ = nullptr;
+    }
+    return bytes;
+  }
+
+ private:
+#ifdef _WIN32
+  static int duplicate(int descriptor) { return ::_dup(descriptor); }
+  static void duplicateOnto(int from, int to) { ::_dup2(from, to); }
+  static void closeDescriptor(int descriptor) { ::_close(descriptor); }
+  static int descriptorOf(std::FILE* file) { return ::_fileno(file); }
+#else
+  static int duplicate(int descriptor) { return ::dup(descriptor); }
+  static void duplicateOnto(int from, int to) { ::dup2(from, to); }
+  static void closeDescriptor(int descriptor) { ::close(descriptor); }
+  static int descriptorOf(std::FILE* file) { return ::fileno(file); }
+#endif
+
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
+#ifdef _WIN32
+constexpr const char kLineEnd[] = "\r\n";  // as the runtime ends a line of a text stream
+#else
+constexpr const char kLineEnd[] = "\n";
+#endif
+
+// The whole line, its end included, byte for byte.
+TEST(HobrinTest, LineToStandardErrorHasExactlyItsBytes) {
+  const InstalledSink none;
+  StandardErrorBytes captured;
+  hobrin_log("src/file.cpp", 77, "ns::fn", "MARKORA", hobrin_fatal(1, 11504, "v=%d", 5));
+  EXPECT_EQ(
+      captured.take(),
+      std::string("hobrin: fatal 1/11504 [MARKORA] src/file.cpp:77 ns::fn: v=5") + kLineEnd);
+}
+
+// What the host has written to standard error before a report comes before the report's line,
+// even from a fully buffered stream, where it waits until flushed.
+TEST(HobrinTest, HostsBufferedStandardErrorGoesOutBeforeTheLine) {
+  const InstalledSink none;
+  static char buffer[4096];
+  StandardErrorBytes captured;
+  ASSERT_EQ(std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer), 0);
+  std::fputs("the host's unfinished line, ", stderr);
+  hobrin_log("f.cpp", 3, "fn", "TEST", hobrin_fatal(1, 2, "logged"));
+  const std::string bytes = captured.take();
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  EXPECT_EQ(
+      bytes,
+      std::string("the host's unfinished line, hobrin: fatal 1/2 [TEST] f.cpp:3 fn: logged") +
+          kLineEnd);
 }
 
 TEST(HobrinTest, NullReportReturnsZeroAndIsStillDelivered) {
