@@ -138,62 +138,35 @@ class NodeBuilder : public nlohmann::json_sax<Json> {
  public:
   explicit NodeBuilder(std::string_view text) : text_(text) {}
 
-  bool null() override { return skip_ != 0 || place(JsonNode::Kind::null) != nullptr; }
+  bool null() override {
+    return add(JsonNode::Kind::null, [](JsonNode&) {});
+  }
   bool boolean(bool value) override {
-    if (skip_ == 0) {
-      JsonNode* node = place(JsonNode::Kind::boolean);
-      if (node == nullptr) {
-        return false;
-      }
-      node->boolean = value;
-    }
-    return true;
+    return add(JsonNode::Kind::boolean, [&](JsonNode& node) { node.boolean = value; });
   }
   bool number_integer(number_integer_t value) override {
     const std::string_view text = nextNumber();
-    if (skip_ == 0) {
-      JsonNode* node = place(JsonNode::Kind::integer);
-      if (node == nullptr) {
-        return false;
-      }
-      node->integer = value;
-      node->text = text;
-    }
-    return true;
+    return add(JsonNode::Kind::integer, [&](JsonNode& node) {
+      node.integer = value;
+      node.text = text;
+    });
   }
   bool number_unsigned(number_unsigned_t value) override {
     const std::string_view text = nextNumber();
-    if (skip_ == 0) {
-      JsonNode* node = place(JsonNode::Kind::unsigned_integer);
-      if (node == nullptr) {
-        return false;
-      }
-      node->unsigned_integer = value;
-      node->text = text;
-    }
-    return true;
+    return add(JsonNode::Kind::unsigned_integer, [&](JsonNode& node) {
+      node.unsigned_integer = value;
+      node.text = text;
+    });
   }
   bool number_float(number_float_t value, const string_t& text) override {
     nextNumber();
-    if (skip_ == 0) {
-      JsonNode* node = place(JsonNode::Kind::real);
-      if (node == nullptr) {
-        return false;
-      }
-      node->real = value;
-      node->text = text;
-    }
-    return true;
+    return add(JsonNode::Kind::real, [&](JsonNode& node) {
+      node.real = value;
+      node.text = text;
+    });
   }
   bool string(string_t& value) override {
-    if (skip_ == 0) {
-      JsonNode* node = place(JsonNode::Kind::string);
-      if (node == nullptr) {
-        return false;
-      }
-      node->text = std::move(value);
-    }
-    return true;
+    return add(JsonNode::Kind::string, [&](JsonNode& node) { node.text = std::move(value); });
   }
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override { return open(JsonNode::Kind::object); }
@@ -228,6 +201,20 @@ class NodeBuilder : public nlohmann::json_sax<Json> {
   const std::string& field() const { return field_; }
 
  private:
+  // A scalar, filled in by fill, unless it is inside a value passed over.
+  template <typename Fill>
+  bool add(JsonNode::Kind kind, Fill&& fill) {
+    if (skip_ != 0) {
+      return true;
+    }
+    JsonNode* node = place(kind);
+    if (node == nullptr) {
+      return false;
+    }
+    fill(*node);
+    return true;
+  }
+
   // The node the next value goes into: the root, an object's member or an array's element;
   // nullptr, with the error set, past kJsonValueLimit.
   JsonNode* place(JsonNode::Kind kind) {
