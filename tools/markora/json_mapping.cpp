@@ -530,8 +530,18 @@ std::string describeJson(const JsonNode& json) {
     case JsonNode::Kind::real:
       return "the number " + escapeControls(json.text);
     case JsonNode::Kind::string: {
-      // Valid UTF-8 came in; shown as JSON, cut short where long.
-      std::string shown = jsonText(json.text);
+      // Valid UTF-8 came in; shown as JSON, cut short where long. A character is a byte or
+      // more of its escape, so a prefix of whole characters a little longer than what is
+      // shown makes the same text as the whole.
+      std::string_view text = json.text;
+      if (text.size() > kShownAtMost + 8) {
+        std::size_t end = kShownAtMost + 8;
+        while ((static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) {
+          --end;
+        }
+        text = text.substr(0, end);
+      }
+      std::string shown = jsonText(text);
       if (shown.size() > kShownAtMost) {
         shown = shown.substr(0, kShownAtMost) + "...";
       }
