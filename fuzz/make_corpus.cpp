@@ -185,6 +185,12 @@ std::map<std::string, Bytes> toolSeeds(const Corpus& corpus) {
       Bytes{2} + textBytes("{\"type\":\"PageNumberSettings\",\"fields\":{\"font\":null,"
                            "\"font_size\":7,\"location\":99},\"noncanonical\":[{\"field\":"
                            "\"font_size\",\"byte\":2}]}\n\n{\"fields\":{}}\n");
+  // Lines that a parser may take for less than they are: a NUL after a value, a key twice.
+  files["json-nul-line"] =
+      Bytes{0} +
+      textBytes(std::string("{\"fields\":{\"min_x\":1}}\0{\"fields\":{\"min_x\":5}}\n", 46));
+  files["json-duplicate-key"] =
+      Bytes{1} + textBytes("{\"fields\":{\"text_box\":{\"min_x\":1,\"min_x\":-0}}}\n");
   return files;
 }
 

@@ -348,6 +348,13 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
     std::string line;
     std::string message;
   };
+  const auto zeros = [](int count) {
+    std::string list = "0";
+    for (int i = 1; i < count; ++i) {
+      list += ",0";
+    }
+    return list;
+  };
   const Case cases[] = {
       {"Box", R"({"fields":{"min_z":1}})",
        "line 2: field min_z: a Box has no such field; its fields are min_x, min_y, max_x, max_y"},
@@ -398,6 +405,12 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
       {"Box", R"({"fields":)",
        "line 2: not JSON: at column 11: syntax error while parsing value - unexpected end of input; expected "
        "'[', '{', or a literal"},
+      // What a line builds is bounded, and so is what it passes over: the root, fields and
+      // the array are three values, and its 254 numbers one too many.
+      {"Box", R"({"fields":{"min_x":[)" + zeros(254) + "]}}",
+       "line 2: holds more than 256 JSON values, far more than a line of any value has"},
+      {"Box", R"({"number":)" + std::string(16, '[') + std::string(16, ']') + "}",
+       "line 2: not JSON: nested deeper than 16 levels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -665,11 +665,21 @@ void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandP
   }
 }
 
-// Tells a failure after what was printed; allocates nothing where the streams do not.
+// Tells a failure after what was printed; allocates nothing where the streams do not. What
+// was printed came before the failure: where it cannot be written, that is told first and
+// decides the exit code.
 int fail(const ToolStreams& streams, const CommandPath& path, const char* what,
          const char* message, int code) {
   try {
     streams.output.flush();
+  } catch (const IoError& error) {
+    try {
+      path.writeTo(streams.error);
+      streams.error << ": " << error.what() << '\n';
+    } catch (...) {
+      // The exit code still tells it.
+    }
+    code = kExitIo;
   } catch (...) {
     // The failure being told comes first.
   }

@@ -81,8 +81,8 @@ catalog::Bytes wireBytes(const JsonValue<T>& given) {
                                                escapeControls(item.field) + "'");
     }
     if (bytes[field->offset] == 0) {
-      throw JsonValueError("noncanonical",
-                           "field " + item.field + " is absent, and its presence byte is 00");
+      throw JsonValueError("noncanonical", "field " + escapeControls(item.field) +
+                                               " is absent, and its presence byte is 00");
     }
     bytes[field->offset] = item.byte;
   }
@@ -102,8 +102,11 @@ void encodeAll(ByteSource& input, const std::function<void(const catalog::Bytes&
     try {
       bytes = wireBytes(valueFromJson<T>(parseJson(line)));
     } catch (const JsonValueError& error) {
-      throw UsageError(where + (error.field().empty() ? "" : "field " + error.field() + ": ") +
-                       error.what());
+      // A field's name is the line's key, which may hold anything.
+      throw UsageError(
+          where +
+          (error.field().empty() ? "" : "field " + escapeControls(error.field()) + ": ") +
+          error.what());
     }
     write(bytes);
   }

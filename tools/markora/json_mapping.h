@@ -71,9 +71,16 @@ struct JsonNode {
 
 // Deeper than any value of the interface nests.
 constexpr std::size_t kJsonDepthLimit = 16;
+// Far more values (scalars, arrays and objects) than a line of any value holds, so that
+// what a line builds is bounded whatever it holds.
+constexpr std::size_t kJsonValueLimit = 256;
 
-// Parses one JSON text. Throws JsonValueError (no field) for one that is malformed or nested
-// deeper than kJsonDepthLimit, with what the parser says and where.
+// Parses one JSON text. Throws JsonValueError (no field) for one that is malformed, holds a
+// NUL byte, is nested deeper than kJsonDepthLimit or holds more than kJsonValueLimit values,
+// with what the parser says and where; and JsonValueError with the field for a key given
+// twice in one object. A number keeps its text as written, so that -0 is told from 0. The
+// members of a line that encode does not read (number, offset, size) are kept as their kind
+// alone where they are an array or an object, whose contents are passed over unbuilt.
 JsonNode parseJson(std::string_view text);
 
 // "a string \"ab...\"", "an object": what a message says it found.
@@ -303,8 +310,9 @@ struct JsonValue {
   std::vector<NonCanonicalByte> noncanonical;  // offsets unused
 };
 
-// Checks the line object's keys ("type" must be T's name); "number", "offset" and "size" are
-// taken as they come, for they describe where the value was, not what it is.
+// Checks the line object's keys ("type" must be T's name); "number", "offset" and "size",
+// which describe where the value was, not what it is, must be whole numbers from 0 and are
+// not read further.
 void checkLineKeys(const JsonNode& line, std::string_view type, bool record);
 std::vector<NonCanonicalByte> noncanonicalFromJson(const JsonNode& line);
 

@@ -49,8 +49,18 @@ unsigned int chunkOf(std::size_t size) {
 long readDescriptor(int descriptor, unsigned char* buffer, std::size_t size) {
   return ::_read(descriptor, buffer, chunkOf(size));
 }
+// The tool's own text ends its lines in LF on both streams, as on every other platform. The
+// runtime keeps standard error in text mode, for the log writes its lines through it, so the
+// tool's writes alone go past its translation.
 long writeDescriptor(int descriptor, const void* data, std::size_t size) {
-  return ::_write(descriptor, data, chunkOf(size));
+  const int mode = ::_setmode(descriptor, _O_BINARY);
+  const long written = ::_write(descriptor, data, chunkOf(size));
+  if (mode != -1 && mode != _O_BINARY) {
+    const int error = errno;
+    ::_setmode(descriptor, mode);
+    errno = error;
+  }
+  return written;
 }
 #else
 constexpr int kStandardInput = STDIN_FILENO;
