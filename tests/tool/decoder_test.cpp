@@ -403,31 +403,19 @@ TEST(Decoder, AnnotatesAnEnumeratorThatIsNoneWithItsNumber) {
 }
 
 // A walk that disagrees with the library's Decode is a fault of the tool, told as such,
-// whether the library took the value whole or found the bytes short.
-markora_tool::AnnotatedValue<mk::Box> walkShortOfEverything(const unsigned char* data,
-                                                            std::size_t size) {
-  markora_tool::AnnotatedValue<mk::Box> walked = markora_tool::annotateValue<mk::Box>(data, 0);
-  static_cast<void>(size);
-  return walked;
-}
-
-markora_tool::AnnotatedValue<mk::Box> walkTakingEverything(const unsigned char* data,
-                                                           std::size_t size) {
-  markora_tool::AnnotatedValue<mk::Box> walked =
-      markora_tool::annotateValue<mk::Box>(data, size);
-  walked.annotation.shortfall.reset();
-  walked.annotation.consumed = size;
-  return walked;
-}
-
+// whether the walk took fewer bytes than the library or more.
 TEST(Decoder, TellsAWalkThatDisagreesWithTheLibraryAsAFaultOfTheTool) {
+  markora_tool::WireLayout shorter = markora_tool::layoutOf<mk::Box>();
+  shorter.pop_back();
+  markora_tool::WireLayout longer = markora_tool::layoutOf<mk::Box>();
+  longer.push_back(longer.back());
   const struct {
-    markora_tool::FieldWalk<mk::Box> walk;
+    const markora_tool::WireLayout& layout;
     DecodeView view;
     Bytes bytes;
   } cases[] = {
-      {&walkShortOfEverything, DecodeView::annotate, wireForm(mk::Box())},
-      {&walkTakingEverything, DecodeView::text, Bytes(12, 0x00)},
+      {shorter, DecodeView::annotate, wireForm(mk::Box())},
+      {longer, DecodeView::text, Bytes(40, 0x00)},
   };
   for (const auto& c : cases) {
     PiecewiseSource input(c.bytes, c.bytes.size());
@@ -435,12 +423,11 @@ TEST(Decoder, TellsAWalkThatDisagreesWithTheLibraryAsAFaultOfTheTool) {
     DecodeRequest request;
     request.view = c.view;
     try {
-      markora_tool::decodeValuesOf<mk::Box>(input, out, request, c.walk);
+      markora_tool::decodeValuesOf<mk::Box>(input, out, request, c.layout);
       ADD_FAILURE() << "no fault told";
     } catch (const markora_tool::ToolError& error) {
       EXPECT_EQ(error.code(), markora_tool::kExitInternal);
-      EXPECT_STREQ(error.what(),
-                   "the annotated decode of Box #1 disagrees with the library's Decode");
+      EXPECT_STREQ(error.what(), "the walk of Box #1 disagrees with the library's Decode");
     }
   }
 }

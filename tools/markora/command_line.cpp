@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "type_dispatch.h"
+
 #include "capture_diff.h"
 #include "decoder.h"
 #include "json_encode.h"
@@ -409,17 +411,13 @@ void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
     throw UsageError("the TYPE comes first, before " + escapeControls(type) + ": " +
                      kEncodeUsage + "; the types are " + catalog::typeNames());
   }
-  throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                   catalog::typeNames());
+  throw unknownType(type);
 }
 
 // ---- decode and names ----
 
 void checkType(const std::string& type) {
-  if (!catalog::visitTypeNamed(type, [](auto) {})) {
-    throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                     catalog::typeNames());
-  }
+  visitType(type, [](auto) {});
 }
 
 void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
@@ -452,9 +450,18 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   annotate_option->excludes(hex_option)->excludes(json_option);
   json_option->excludes(hex_option)->excludes(annotate_option);
   app.add_flag("--keep-going", keep_going,
-               "past damage, go on at the next offset where a whole value decodes canonically "
-               "(a heuristic: the wire form has no framing, so a value found there may be "
-               "bytes that only look like one); a summary ends on standard error");
+               "past damage, go on at the first offset after it where a whole value is "
+               "canonical (presence bytes 00 or 01, every length within --max-length) and so "
+               "are the --resync-run values after it, or whole values reach the end of the "
+               "input (a heuristic: the wire form has no framing, so a value found there may "
+               "be bytes that only look like one); a summary ends on standard error");
+  std::string resync_run;
+  const CLI::Option* resync_run_option =
+      app.add_option("--resync-run", resync_run,
+                     "with --keep-going, the canonical values that must follow a place to go "
+                     "on (default " +
+                         std::to_string(kDefaultResyncRun) + ")")
+          ->type_name("N");
   const CLI::Option* skip_option =
       app.add_option("--skip", skip, "start at byte N of the input; offsets stay the input's")
           ->type_name("N");
@@ -466,8 +473,8 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
                      "the most bytes a length prefix may say (default " +
                          std::to_string(kDefaultMaxLength) + "); one that says more is corrupt")
           ->type_name("N");
-  if (!parseFlat(app, arguments, operands_only, {"--count", "--max-length", "--skip"}, streams,
-                 watch)) {
+  if (!parseFlat(app, arguments, operands_only,
+                 {"--count", "--max-length", "--skip", "--resync-run"}, streams, watch)) {
     return;
   }
   if (const std::optional<Extra> extra = firstExtra(app)) {
@@ -484,6 +491,10 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   }
   if (skip_option->count() != 0) {
     request.skip = parseCount("--skip", unmarked(skip));
+  }
+  if (resync_run_option->count() != 0) {
+    request.resync_run = static_cast<std::size_t>(
+        std::min<std::uint64_t>(parseCount("--resync-run", unmarked(resync_run)), 1u << 20));
   }
   request.json = json;
   request.keep_going = keep_going;
