@@ -145,10 +145,10 @@ class CaptureGenerator {
   }
 
   std::string words(std::size_t least, std::size_t most) {
-    static const char* const kWords[] = {"the",   "quarterly", "report", "total",  "Invoice",
-                                         "page",  "draft",     "Name:",  "2024",   "summary",
-                                         "of",    "and",       "Ørsted", "Straße", "résumé",
-                                         "item",  "price",     "12.50",  "notes",  "Confidential"};
+    static const char* const kWords[] = {
+        "the",    "quarterly", "report",  "total", "Invoice", "page",        "draft",
+        "Name:",  "2024",      "summary", "of",    "and",     "Ørsted",      "Straße",
+        "résumé", "item",      "price",   "12.50", "notes",   "Confidential"};
     std::string text;
     for (std::size_t n = least + pick(most - least + 1); n > 0; --n) {
       text += text.empty() ? "" : " ";
@@ -158,8 +158,8 @@ class CaptureGenerator {
   }
 
   std::string font() {
-    static const char* const kFonts[] = {"Arial", "Times New Roman", "Courier", "Helvetica",
-                                         "Serif", "Sans", "Mono", ""};
+    static const char* const kFonts[] = {
+        "Arial", "Times New Roman", "Courier", "Helvetica", "Serif", "Sans", "Mono", ""};
     return kFonts[pick(8)];
   }
 

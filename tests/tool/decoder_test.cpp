@@ -519,3 +519,33 @@ TEST(Decoder, KeepsGoingOnlyAtAValueWithinTheLengthLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damage longer than any one read, arriving a few bytes at a time: the value after it is
+// still found, at its own offset.
+TEST(Decoder, KeepsGoingPastDamageLongerThanARead) {
+  const Bytes good = wireForm(
+      mk::PageNumberSettings(5, mk::PAGENUMBERLOCATION_TOP_CENTER, "p", "s", std::nullopt, 9));
+  for (const int filler : {0xFF, 0x03}) {
+    SCOPED_TRACE(filler);
+    Bytes bytes = good;
+    bytes.insert(bytes.end(), 100 * 1024, static_cast<unsigned char>(filler));
+    const std::size_t after = bytes.size();
+    bytes.insert(bytes.end(), good.begin(), good.end());
+    PiecewiseSource input(bytes, 7);
+    DecodeRequest request;
+    request.json = true;
+    request.keep_going = true;
+    std::ostringstream out;
+    const markora_tool::DecodeSummary summary =
+        markora_tool::decodeValues("PageNumberSettings", input, out, request);
+    EXPECT_EQ(summary.values, 2u);
+    ASSERT_EQ(summary.damaged.size(), 1u);
+    EXPECT_EQ(summary.damaged[0].offset, good.size());
+    EXPECT_EQ(summary.damaged[0].size, after - good.size());
+    EXPECT_NE(out.str().find(R"("offset":)" + std::to_string(after) + ","), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -366,6 +366,9 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
       {"TextParams", R"({"fields":{"font_size":-2147483649}})",
        "line 2: field font_size: -2147483649 is out of range: a 32-bit value lies from "
        "-2147483648 to 2147483647"},
+      {"TextParams", R"({"fields":{"text_box":{"bogus":1}}})",
+       "line 2: field text_box.bogus: a Box has no such field; its fields are min_x, min_y, "
+       "max_x, max_y"},
       {"TextParams", R"({"fields":{"text_box":{"min_x":true}}})",
        "line 2: field text_box.min_x: expected a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" "
        "with the 16 hex digits of a NaN, got a boolean true"},

@@ -66,12 +66,13 @@ Figures recover(const std::vector<markora_tool_test::DamagedCapture>& captures) 
 
 TEST(Recovery, FindsTheWholeValuesPastDamageAndFewBogusOnes) {
   const Figures figures = recover(CaptureGenerator(23).captures(200));
-  const double found = 100.0 * static_cast<double>(figures.found) / static_cast<double>(figures.whole);
+  const double found =
+      100.0 * static_cast<double>(figures.found) / static_cast<double>(figures.whole);
   const double bogus =
       100.0 * static_cast<double>(figures.bogus) / static_cast<double>(figures.printed);
-  std::cout << "recovery: " << figures.found << " of " << figures.whole << " whole values found ("
-            << found << " %), " << figures.bogus << " of " << figures.printed
-            << " printed values bogus (" << bogus << " %)\n";
+  std::cout << "recovery: " << figures.found << " of " << figures.whole
+            << " whole values found (" << found << " %), " << figures.bogus << " of "
+            << figures.printed << " printed values bogus (" << bogus << " %)\n";
   // The figures the resync reaches today; a change that finds fewer, or prints more bogus
   // values, fails here.
   EXPECT_GE(found, 97.0);

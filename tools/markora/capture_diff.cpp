@@ -131,8 +131,8 @@ bool diffAll(const Capture& a, const Capture& b, std::ostream& out, std::uint64_
           << " on\n";
       return true;
     }
-    if (x.size == y.size && std::equal(reader_a.bytes(), reader_a.bytes() + x.size,
-                                       reader_b.bytes())) {
+    if (x.size == y.size &&
+        std::equal(reader_a.bytes(), reader_a.bytes() + x.size, reader_b.bytes())) {
       continue;
     }
     differ = true;

@@ -76,9 +76,9 @@ Damage damageOf(const Walk& walk, const WireLayout& layout, std::size_t held,
   damage.expected = (region.prefix_whole ? "the length prefix " : "") + what;
   damage.message = "input ends after " + std::to_string(held) + " of at least " +
                    std::to_string(walk.at_least) + " bytes of " + title + " (offset " +
-                   std::to_string(offset) + "): " +
-                   (region.prefix_whole ? "the length prefix of field " : "field ") + path +
-                   " at offset " + std::to_string(damage.field_offset) + " " + what;
+                   std::to_string(offset) +
+                   "): " + (region.prefix_whole ? "the length prefix of field " : "field ") +
+                   path + " at offset " + std::to_string(damage.field_offset) + " " + what;
   return damage;
 }
 

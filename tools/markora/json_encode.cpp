@@ -69,8 +69,9 @@ catalog::Bytes wireBytes(const JsonValue<T>& given) {
   walkValue(layout, bytes.data(), bytes.size(), std::uint64_t{0xFFFFFFFF}, walk);
   for (const NonCanonicalByte& item : given.noncanonical) {
     const std::string name = item.field + " presence";
-    const auto field = std::find_if(walk.regions.begin(), walk.regions.end(),
-                                    [&](const Region& r) { return layout[r.item].path == name; });
+    const auto field =
+        std::find_if(walk.regions.begin(), walk.regions.end(),
+                     [&](const Region& r) { return layout[r.item].path == name; });
     if (field == walk.regions.end()) {
       throw JsonValueError("noncanonical", "a " + std::string(catalog::nameOf<T>()) +
                                                " has no optional field '" +

@@ -19,8 +19,8 @@ namespace catalog = markora_catalog;
 
 // One item of a type's wire form: a field, or the presence byte of an optional one.
 struct WireItem {
-  std::string path;        // text_box.min_x; "font presence" for an optional's byte
-  catalog::WireKind kind;  // integer, real, string, enumeration, or optional: a presence byte
+  std::string path;         // text_box.min_x; "font presence" for an optional's byte
+  catalog::WireKind kind;   // integer, real, string, enumeration, or optional: a presence byte
   std::size_t guarded = 0;  // a presence byte: the items after it that stand for its value
 };
 
@@ -37,7 +37,7 @@ enum class RegionStatus {
 const char* statusName(RegionStatus status);
 
 struct Region {
-  std::size_t item = 0;     // index in the layout
+  std::size_t item = 0;      // index in the layout
   std::uint64_t offset = 0;  // from the first byte walked
   std::uint64_t length = 0;  // its bytes: all of them, or those there are
   RegionStatus status = RegionStatus::ok;
@@ -50,7 +50,7 @@ struct Walk {
   RegionStatus status = RegionStatus::ok;  // the first status other than ok, or ok
   std::uint64_t consumed = 0;              // bytes of the whole items
   std::uint64_t at_least = 0;              // truncated: the fewest bytes the value needs
-  std::size_t bad = 0;  // truncated or bad_length: the index of that region
+  std::size_t bad = 0;                     // truncated or bad_length: the index of that region
   std::vector<Region> regions;
 };
 
