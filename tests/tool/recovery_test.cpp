@@ -75,7 +75,7 @@ TEST(Recovery, FindsTheWholeValuesPastDamageAndFewBogusOnes) {
             << figures.printed << " printed values bogus (" << bogus << " %)\n";
   // The figures the resync reaches today; a change that finds fewer, or prints more bogus
   // values, fails here.
-  EXPECT_GE(found, 97.0);
+  EXPECT_GE(found, 99.0);
   EXPECT_LE(figures.bogus * 200, figures.printed);
 }
 

@@ -37,7 +37,7 @@ class CaptureReader {
     last_size_ = 0;
     Item item;
     item.offset = input_.base();
-    if (!detail::walkNext(input_, layout_, max_length_, walk_)) {
+    if (!detail::walkNext(input_, 0, layout_, max_length_, walk_)) {
       return item;
     }
     const Region& bad = walk_.regions.empty() ? Region{} : walk_.regions[walk_.bad];

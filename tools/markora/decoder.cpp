@@ -37,16 +37,17 @@ DecodeSummary decodeValues(const std::string& type, ByteSource& input, std::ostr
 
 namespace detail {
 
-bool walkNext(HeldInput& input, const WireLayout& layout, std::uint64_t max_length, Walk& walk) {
-  if (input.size() == 0 && !input.readMore()) {
+bool walkNext(HeldInput& input, std::size_t from, const WireLayout& layout,
+              std::uint64_t max_length, Walk& walk) {
+  if (input.size() == from && !input.readMore()) {
     return false;
   }
   for (;;) {
-    walkValue(layout, input.data(), input.size(), max_length, walk);
+    walkValue(layout, input.data() + from, input.size() - from, max_length, walk);
     if (walk.status != RegionStatus::truncated || input.ended()) {
       return true;
     }
-    input.hold(walk.at_least);
+    input.hold(from + walk.at_least);
   }
 }
 

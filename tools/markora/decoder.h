@@ -81,7 +81,8 @@ namespace detail {
 
 // The walk of the value the held bytes start with, all the bytes it needs held; false at the
 // end of the input.
-bool walkNext(HeldInput& input, const WireLayout& layout, std::uint64_t max_length, Walk& walk);
+bool walkNext(HeldInput& input, std::size_t from, const WireLayout& layout,
+              std::uint64_t max_length, Walk& walk);
 
 // What the walk found wrong with the value at offset, numbered number, of the type named type.
 Damage damageOf(const Walk& walk, const WireLayout& layout, std::size_t held,
@@ -133,29 +134,38 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
   const catalog::Stream stream = catalog::streamOf();
   Annotator annotator;
   Walk walk;
+  // The bytes of the value printed last, held first: past damage the resync looks into them,
+  // since damage that shortens a value may make it reach into the values after it.
+  std::size_t kept = 0;
   while ((!request.count || summary.values < *request.count) &&
-         walkNext(input, layout, request.max_length, walk)) {
-    const std::uint64_t offset = input.base();
+         walkNext(input, kept, layout, request.max_length, walk)) {
+    const unsigned char* first = input.data() + kept;
+    const std::size_t held = input.size() - kept;
+    const std::uint64_t offset = input.base() + kept;
     const std::uint64_t number = summary.values + 1;
     if (walk.status == RegionStatus::ok || walk.status == RegionStatus::not_canonical) {
       const auto size = static_cast<std::size_t>(walk.consumed);
-      const T value = decodeWhole<T>(input.data(), size, stream, context, number);
+      const T value = decodeWhole<T>(first, size, stream, context, number);
       const Annotation* annotation = nullptr;
       if (request.view == DecodeView::annotate) {
-        annotation = &annotator.annotate<T>(input.data(), size);
+        annotation = &annotator.annotate<T>(first, size);
       }
-      printer.whole(value, annotation, input.data(), size, offset, number,
-                    request.json ? nonCanonical(walk, layout, input.data(), offset)
+      printer.whole(value, annotation, first, size, offset, number,
+                    request.json ? nonCanonical(walk, layout, first, offset)
                                  : std::vector<NonCanonicalByte>());
-      input.drop(size);
+      input.drop(kept);
+      kept = request.keep_going ? size : 0;
+      if (kept == 0) {
+        input.drop(size);
+      }
       ++summary.values;
-      summary.bytes = input.base();
+      summary.bytes = offset + size;
       continue;
     }
-    Damage damage = damageOf(walk, layout, input.size(), request.max_length,
-                             catalog::nameOf<T>(), offset, number);
+    Damage damage =
+        damageOf(walk, layout, held, request.max_length, catalog::nameOf<T>(), offset, number);
     if (request.view == DecodeView::annotate && !request.json) {
-      const Annotation& annotation = annotator.annotate<T>(input.data(), input.size());
+      const Annotation& annotation = annotator.annotate<T>(first, held);
       const WireField* corrupt = walk.status == RegionStatus::bad_length &&
                                          walk.bad < annotation.fields.size()
                                      ? &annotation.fields[walk.bad]
@@ -164,21 +174,31 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
     }
     if (!request.keep_going) {
       if (request.json) {
-        printer.damage<T>(damage);
+        printer.damage<T>(damage, offset);
       }
       printer.flush();
-      summary.bytes = input.base() + input.size();
+      summary.bytes = offset + held;
       throw DamagedInput(damage.message);
     }
-    resync(input, layout, request.max_length, request.resync_run);
-    damage.size = input.base() - offset;
-    summary.damaged.push_back(DamagedRange{offset, *damage.size});
-    summary.bytes = input.base();
-    printer.damage<T>(damage);
+    // The value printed before starts the held bytes; decoding may go back into it.
+    const std::uint64_t before = input.base();
+    resync(input, layout, request.max_length, request.resync_run, kept);
+    kept = 0;
+    const std::uint64_t resumed = input.base();
+    const std::uint64_t from = resumed < offset ? before : offset;
+    damage.size = resumed - from;
+    summary.damaged.push_back(DamagedRange{from, *damage.size});
+    summary.bytes = std::max(summary.bytes, resumed);
+    printer.damage<T>(damage, from);
     if (request.report) {
       printer.flush();
-      request.report(damage.message + "; " + noValueIn(offset, *damage.size) +
-                     ", decoding goes on at offset " + std::to_string(input.base()));
+      request.report(
+          damage.message + "; " +
+          (from < offset
+               ? "the value printed at offset " + std::to_string(from) + " is damaged too: "
+               : std::string()) +
+          noValueIn(from, *damage.size) + ", decoding goes " +
+          (from < offset ? "back to" : "on at") + " offset " + std::to_string(resumed));
     }
   }
   printer.flush();

@@ -143,8 +143,10 @@ class ValuePrinter {
 
   // The JSON view's object of a damaged range; the annotated view's line after the fields
   // there are, where decoding goes on.
+  // The damaged range is from on for damage.size bytes: from is damage.offset, or the offset
+  // of the value printed before when that value turned out to be damaged too.
   template <typename T>
-  void damage(const Damage& damage) {
+  void damage(const Damage& damage, std::uint64_t from) {
     if (json_) {
       line_.clear();
       JsonObjectWriter line(line_);
@@ -153,6 +155,9 @@ class ValuePrinter {
       appendJsonNumber(line.key("number"), damage.number);
       appendJsonNumber(line.key("offset"), damage.offset);
       if (damage.size) {
+        if (from != damage.offset) {
+          appendJsonNumber(line.key("range_offset"), from);
+        }
         appendJsonNumber(line.key("size"), *damage.size);
       }
       appendJsonText(line.key("field"), damage.field);
@@ -162,8 +167,9 @@ class ValuePrinter {
       line_ += '\n';
       write();
     } else if (view_ == DecodeView::annotate && damage.size) {
-      out_ << "  damaged: " << noValueIn(damage.offset, *damage.size)
-           << "; decoding goes on at offset " << damage.offset + *damage.size << '\n';
+      out_ << "  damaged: " << noValueIn(from, *damage.size) << "; decoding goes "
+           << (from < damage.offset ? "back to" : "on at") << " offset " << from + *damage.size
+           << '\n';
     }
     check();
   }
