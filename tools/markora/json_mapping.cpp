@@ -121,7 +121,7 @@ class NodeBuilder : public nlohmann::json_sax<Json> {
     return true;
   }
   bool parse_error(std::size_t, const std::string&,
-                   const nlohmann::detail::exception& error) override {
+                   const nlohmann::json::exception& error) override {
     error_ = error.what();
     return false;
   }
@@ -390,6 +390,62 @@ int intFromJson(const JsonNode& json, const std::string& field) {
   throw JsonValueError(field, "expected a whole number, got " + describeJson(json));
 }
 
+// The shortest digits that read back to the same bits (std::to_chars), laid out as the JSON
+// library's dump lays them out: positional from 1e-4 up to 1e15, "0.0"-style with a fraction
+// always, and otherwise d.ddde+XX with at least two exponent digits.
+static void appendShortestDouble(std::string& out, double value) {
+  if (std::signbit(value)) {
+    out += '-';
+    value = -value;
+  }
+  if (value == 0) {
+    out += "0.0";
+    return;
+  }
+  char room[32];
+  const std::to_chars_result result =
+      std::to_chars(room, room + sizeof room, value, std::chars_format::scientific);
+  const std::string_view text(room, static_cast<std::size_t>(result.ptr - room));
+  const std::size_t e_at = text.find('e');
+  std::string digits(text.substr(0, 1));
+  if (e_at > 1) {
+    digits.append(text.substr(2, e_at - 2));
+  }
+  int exponent = 0;
+  std::from_chars(text.data() + e_at + (text[e_at + 1] == '+' ? 2 : 1),
+                  text.data() + text.size(), exponent);
+  const auto k = static_cast<int>(digits.size());
+  const int n = exponent + 1;  // where the decimal point goes among the digits
+  constexpr int kMinExp = -4;
+  constexpr int kMaxExp = 15;
+  if (k <= n && n <= kMaxExp) {
+    out += digits;
+    out.append(static_cast<std::size_t>(n - k), '0');
+    out += ".0";
+  } else if (0 < n && n <= kMaxExp) {
+    out.append(digits, 0, static_cast<std::size_t>(n));
+    out += '.';
+    out.append(digits, static_cast<std::size_t>(n), std::string::npos);
+  } else if (kMinExp < n && n <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-n), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out.append(digits, 1, std::string::npos);
+    }
+    const int shown = n - 1;
+    out += shown < 0 ? "e-" : "e+";
+    const int magnitude = shown < 0 ? -shown : shown;
+    if (magnitude < 10) {
+      out += '0';
+    }
+    out += std::to_string(magnitude);
+  }
+}
+
 void appendDoubleJson(std::string& out, double value) {
   if (std::isnan(value)) {
     const std::uint64_t bits = bitsOf(value);
@@ -402,11 +458,7 @@ void appendDoubleJson(std::string& out, double value) {
   } else if (std::isinf(value)) {
     out += value < 0 ? "\"-inf\"" : "\"inf\"";
   } else {
-    // The characters of the library's dump, from the conversion its serializer calls, into as
-    // much room as the serializer gives it: nothing allocated.
-    char digits[64];
-    const char* const end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, static_cast<std::size_t>(end - digits));
+    appendShortestDouble(out, value);
   }
 }
 
