@@ -23,6 +23,11 @@ void visitType(std::string_view type, Visit&& visit) {
   }
 }
 
+// Refuses a name that is no type's.
+inline void checkType(std::string_view type) {
+  visitType(type, [](auto) {});
+}
+
 }  // namespace markora_tool
 
 #endif  // MARKORA_TOOL_TYPE_DISPATCH_H
