@@ -148,7 +148,7 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
       const T value = decodeWhole<T>(first, size, stream, context, number);
       const Annotation* annotation = nullptr;
       if (request.view == DecodeView::annotate) {
-        annotation = &annotator.annotate<T>(first, size);
+        annotation = &annotator.annotate(walk, layout, first, size);
       }
       printer.whole(value, annotation, first, size, offset, number,
                     request.json ? nonCanonical(walk, layout, first, offset)
@@ -165,7 +165,7 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
     Damage damage =
         damageOf(walk, layout, held, request.max_length, catalog::nameOf<T>(), offset, number);
     if (request.view == DecodeView::annotate && !request.json) {
-      const Annotation& annotation = annotator.annotate<T>(first, held);
+      const Annotation& annotation = annotator.annotate(walk, layout, first, held);
       const WireField* corrupt = walk.status == RegionStatus::bad_length &&
                                          walk.bad < annotation.fields.size()
                                      ? &annotation.fields[walk.bad]

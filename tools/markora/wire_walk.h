@@ -5,7 +5,10 @@
 #ifndef MARKORA_TOOL_WIRE_WALK_H
 #define MARKORA_TOOL_WIRE_WALK_H
 
+#include "text_display.h"
+
 #include <markora_catalog/types.h>
+#include <markora_catalog/wire.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +25,10 @@ struct WireItem {
   std::string path;         // text_box.min_x; "font presence" for an optional's byte
   catalog::WireKind kind;   // integer, real, string, enumeration, or optional: a presence byte
   std::size_t guarded = 0;  // a presence byte: the items after it that stand for its value
+  // An enumeration: appends the name and number of the value in stream, read by the
+  // enumeration's marshaller, for the annotated view.
+  void (*show_enumeration)(std::string& shown, const catalog::Stream& stream,
+                           const catalog::WireContext& context, LibraryText& text) = nullptr;
 };
 
 // A type's items in wire order, nested records flattened.
@@ -90,10 +97,23 @@ void appendRecord(WireLayout& layout, const std::string& prefix) {
   });
 }
 
+// "VERTICALALIGNMENT_MIDDLE (1)"
+template <typename E>
+void showEnumeration(std::string& shown, const catalog::Stream& stream,
+                     const catalog::WireContext& context, LibraryText& text) {
+  const E value = catalog::Wire<E>::decode(stream, context);
+  text.append(shown, value);
+  shown += " (";
+  text.append(shown, static_cast<int>(value));
+  shown += ')';
+}
+
 template <typename V>
 void appendLayout(WireLayout& layout, const std::string& path) {
   if constexpr (catalog::kindOf<V>() == catalog::WireKind::record) {
     appendRecord<V>(layout, path + ".");
+  } else if constexpr (catalog::kindOf<V>() == catalog::WireKind::enumeration) {
+    layout.push_back(WireItem{path, catalog::WireKind::enumeration, 0, &showEnumeration<V>});
   } else {
     layout.push_back({path, catalog::kindOf<V>(), 0});
   }
@@ -101,17 +121,24 @@ void appendLayout(WireLayout& layout, const std::string& path) {
 
 }  // namespace detail
 
+namespace detail {
+
+template <typename T>
+WireLayout makeLayout() {
+  WireLayout made;
+  if constexpr (catalog::is_enumeration<T>) {
+    made.push_back(WireItem{"value", catalog::WireKind::enumeration, 0, &showEnumeration<T>});
+  } else {
+    appendRecord<T>(made, "");
+  }
+  return made;
+}
+
+}  // namespace detail
+
 template <typename T>
 const WireLayout& layoutOf() {
-  static const WireLayout layout = [] {
-    WireLayout made;
-    if constexpr (catalog::is_enumeration<T>) {
-      made.push_back({"value", catalog::WireKind::enumeration, 0});
-    } else {
-      detail::appendRecord<T>(made, "");
-    }
-    return made;
-  }();
+  static const WireLayout layout = detail::makeLayout<T>();
   return layout;
 }
 
