@@ -12,7 +12,8 @@ void registerRecordBenchmarks();      // construction, copy, getters, equals, <
 void registerMarshallerBenchmarks();  // SizeOf, Encode, Decode, the round trip
 void registerTextBenchmarks();        // toString, ToString and FromString of an enumeration
 void registerSizeSweepBenchmarks();   // the round trip from 16 bytes to 16 MiB of text
-void registerToolBenchmarks();        // the tool's decode of a capture, in every view
+void registerToolBenchmarks();  // the tool's decode of a capture, in every view; its costs past
+                                // damage and in diff
 
 // The text sizes of the sweep, 16 bytes to 16 MiB in steps of 4, as the benchmark's argument.
 void sweepTextSizes(benchmark::internal::Benchmark* benchmark);

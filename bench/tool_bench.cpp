@@ -6,6 +6,7 @@
 #include "allocation_counter.h"
 #include "benchmarks.h"
 
+#include "capture_diff.h"
 #include "decoder.h"
 
 #include <markora_catalog/samples.h>
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <random>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -139,10 +141,70 @@ void registerCapture() {
   }
 }
 
+// What it costs to go past damage, and to compare long strings: each grows as its input does,
+// so doubling the input must no more than double the time.
+struct Filler {
+  const char* name;
+  unsigned char (*byte)(std::mt19937& random);
+};
+
+constexpr Filler kFillers[] = {
+    {"random", [](std::mt19937& random) { return static_cast<unsigned char>(random()); }},
+    {"0x03", [](std::mt19937&) -> unsigned char { return 0x03; }},
+    {"0xFF", [](std::mt19937&) -> unsigned char { return 0xFF; }},
+    {"zero", [](std::mt19937&) -> unsigned char { return 0x00; }},
+};
+
+void registerCosts() {
+  for (const Filler& filler : kFillers) {
+    for (const std::size_t mebibytes : {1u, 2u, 4u, 8u}) {
+      const std::string name = std::string("ToolKeepGoing/TextParams/") + filler.name + "/" +
+                               std::to_string(mebibytes) + "MiB";
+      benchmark::RegisterBenchmark(name.c_str(), [filler, mebibytes](benchmark::State& state) {
+        std::mt19937 random(20261229);
+        catalog::Bytes bytes(mebibytes << 20);
+        for (unsigned char& byte : bytes) {
+          byte = filler.byte(random);
+        }
+        markora_tool::DecodeRequest request;
+        request.keep_going = true;
+        for (auto _ : state) {
+          CaptureSource input(bytes);
+          NullSink sink;
+          std::ostream out(&sink);
+          markora_tool::decodeValues("TextParams", input, out, request);
+        }
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                                static_cast<std::int64_t>(bytes.size()));
+      })->Unit(benchmark::kMillisecond);
+    }
+  }
+  for (const std::size_t mebibytes : {4u, 8u, 16u, 32u}) {
+    const std::string name = "ToolDiff/TextParams/text/" + std::to_string(mebibytes) + "MiB";
+    benchmark::RegisterBenchmark(name.c_str(), [mebibytes](benchmark::State& state) {
+      velt::iface::markora::TextParams value;
+      value.setText(std::string(mebibytes << 20, 'a'));
+      const catalog::Bytes capture = catalog::wireForm(value);
+      for (auto _ : state) {
+        CaptureSource a(capture);
+        CaptureSource b(capture);
+        NullSink sink;
+        std::ostream out(&sink);
+        markora_tool::diffCaptures("TextParams", markora_tool::Capture{a, "a"},
+                                   markora_tool::Capture{b, "b"}, out,
+                                   markora_tool::kDefaultMaxLength);
+      }
+      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                              static_cast<std::int64_t>(capture.size()));
+    })->Unit(benchmark::kMillisecond);
+  }
+}
+
 }  // namespace
 
 void registerToolBenchmarks() {
   catalog::forEachRecord([](auto tag) { registerCapture<typename decltype(tag)::type>(); });
+  registerCosts();
 }
 
 }  // namespace markora_bench

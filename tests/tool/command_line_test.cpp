@@ -198,6 +198,10 @@ std::vector<CommandCase> everyCommand() {
        {"decode", "PageNumberSettings", "--keep-going", "--skip", "1"},
        Bytes{0xFF} + wireOf(settings, settings),
        0},
+      {"markora decode",
+       {"decode", "PageNumberSettings", "--keep-going"},
+       wireOf(settings) + Bytes{0xFF, 0xFF, 0xFF} + wireOf(settings, settings, settings),
+       markora_tool::kExitDamagedInput},
       {"markora encode PageNumberSettings",
        {"encode", "PageNumberSettings", "--json"},
        textBytes("{\"fields\":{\"prefix\":\"Page \",\"font\":{\"hex\":\"FF\"}},"
@@ -211,6 +215,7 @@ std::vector<CommandCase> everyCommand() {
        {"diff", "TextParams", "-", writtenFile("markora-sweep-capture.bin", wireOf(hello))},
        wireOf(hello, hello),
        markora_tool::kExitDamagedInput},
+      {"markora diff", {"diff", "TextParams", "-", "-"}, {}, markora_tool::kExitUsage},
       {"markora names", {"names"}, {}, 0},
       {"markora names", {"names", "PageNumberLocation"}, {}, 0},
       {"markora", {"frob"}, {}, markora_tool::kExitUsage},
@@ -249,8 +254,13 @@ class EveryCommand : public testing::TestWithParam<CommandCase> {
   // Out of memory, told on one line by the words of the command the tool had got to, after
   // what the whole run prints first.
   void expectOutOfMemoryTold(const Session& session) const {
-    const std::string err = session.err_buffer.str();
-    EXPECT_EQ(session.code, markora_tool::kExitInternal) << err;
+    const std::string all_err = session.err_buffer.str();
+    EXPECT_EQ(session.code, markora_tool::kExitInternal) << all_err;
+    // Lines the whole run told before (damage past which decoding went on) may come first.
+    const std::size_t last_line =
+        all_err.size() < 2 ? 0 : all_err.rfind('\n', all_err.size() - 2) + 1;
+    EXPECT_EQ(all_err.substr(0, last_line), whole_.err_buffer.str().substr(0, last_line));
+    const std::string err = all_err.substr(last_line);
     const std::string told = ": out of memory\n";
     const std::string& words = GetParam().command;
     EXPECT_TRUE(err.size() > told.size() &&
@@ -423,5 +433,39 @@ TEST(CommandLine, TakesWindowsArgumentsAsUtf8) {
   EXPECT_EQ(markora_tool::runProcess(3, with_lone), markora_tool::kExitUsage);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Takes nothing: every write fails, and the stream says so by its state alone.
+class RefusingOutput : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CommandLine, ExitsWithAnIoErrorWhenTheOutputFailsWithoutThrowing) {
+  const mk::TextParams hello("Hello", mk::Box(0, 0, 100, 20), mk::VERTICALALIGNMENT_MIDDLE,
+                             mk::HORIZONTALALIGNMENT_CENTER, "Arial", 12);
+  const std::vector<std::vector<std::string>> commands = {
+      {"markora", "decode", "TextParams"},
+      {"markora", "decode", "TextParams", "--json"},
+      {"markora", "decode", "TextParams", "--keep-going"},
+      {"markora", "encode", "Box", "--min-x", "1", "--force"},
+      {"markora", "names"},
+  };
+  for (const auto& arguments : commands) {
+    SCOPED_TRACE(arguments.back());
+    BytesSource input(wireOf(hello, hello));
+    RefusingOutput refusing;
+    std::ostream out(&refusing);
+    PreparedOutput err_buffer;
+    std::ostream err(&err_buffer);
+    const markora_tool::ToolStreams streams{input, out, false, err};
+    EXPECT_EQ(markora_tool::runCommandLine(arguments, streams), markora_tool::kExitIo)
+        << err_buffer.str();
+  }
+}
 
 }  // namespace

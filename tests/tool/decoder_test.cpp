@@ -403,31 +403,19 @@ TEST(Decoder, AnnotatesAnEnumeratorThatIsNoneWithItsNumber) {
 }
 
 // A walk that disagrees with the library's Decode is a fault of the tool, told as such,
-// whether the library took the value whole or found the bytes short.
-markora_tool::AnnotatedValue<mk::Box> walkShortOfEverything(const unsigned char* data,
-                                                            std::size_t size) {
-  markora_tool::AnnotatedValue<mk::Box> walked = markora_tool::annotateValue<mk::Box>(data, 0);
-  static_cast<void>(size);
-  return walked;
-}
-
-markora_tool::AnnotatedValue<mk::Box> walkTakingEverything(const unsigned char* data,
-                                                           std::size_t size) {
-  markora_tool::AnnotatedValue<mk::Box> walked =
-      markora_tool::annotateValue<mk::Box>(data, size);
-  walked.annotation.shortfall.reset();
-  walked.annotation.consumed = size;
-  return walked;
-}
-
+// whether the walk took fewer bytes than the library or more.
 TEST(Decoder, TellsAWalkThatDisagreesWithTheLibraryAsAFaultOfTheTool) {
+  markora_tool::WireLayout shorter = markora_tool::layoutOf<mk::Box>();
+  shorter.pop_back();
+  markora_tool::WireLayout longer = markora_tool::layoutOf<mk::Box>();
+  longer.push_back(longer.back());
   const struct {
-    markora_tool::FieldWalk<mk::Box> walk;
+    const markora_tool::WireLayout& layout;
     DecodeView view;
     Bytes bytes;
   } cases[] = {
-      {&walkShortOfEverything, DecodeView::annotate, wireForm(mk::Box())},
-      {&walkTakingEverything, DecodeView::text, Bytes(12, 0x00)},
+      {shorter, DecodeView::annotate, wireForm(mk::Box())},
+      {longer, DecodeView::text, Bytes(40, 0x00)},
   };
   for (const auto& c : cases) {
     PiecewiseSource input(c.bytes, c.bytes.size());
@@ -435,12 +423,11 @@ TEST(Decoder, TellsAWalkThatDisagreesWithTheLibraryAsAFaultOfTheTool) {
     DecodeRequest request;
     request.view = c.view;
     try {
-      markora_tool::decodeValuesOf<mk::Box>(input, out, request, c.walk);
+      markora_tool::decodeValuesOf<mk::Box>(input, out, request, c.layout);
       ADD_FAILURE() << "no fault told";
     } catch (const markora_tool::ToolError& error) {
       EXPECT_EQ(error.code(), markora_tool::kExitInternal);
-      EXPECT_STREQ(error.what(),
-                   "the annotated decode of Box #1 disagrees with the library's Decode");
+      EXPECT_STREQ(error.what(), "the walk of Box #1 disagrees with the library's Decode");
     }
   }
 }
@@ -529,6 +516,36 @@ TEST(Decoder, KeepsGoingOnlyAtAValueWithinTheLengthLimit) {
   ASSERT_FALSE(summary.damaged.empty());
   EXPECT_EQ(summary.damaged[0].offset, 0u);
   EXPECT_GT(summary.damaged[0].size, 11u) << markora_tool::summaryText(summary);
+}
+
+}  // namespace
+
+namespace {
+
+// Damage longer than any one read, arriving a few bytes at a time: the value after it is
+// still found, at its own offset.
+TEST(Decoder, KeepsGoingPastDamageLongerThanARead) {
+  const Bytes good = wireForm(
+      mk::PageNumberSettings(5, mk::PAGENUMBERLOCATION_TOP_CENTER, "p", "s", std::nullopt, 9));
+  for (const int filler : {0xFF, 0x03}) {
+    SCOPED_TRACE(filler);
+    Bytes bytes = good;
+    bytes.insert(bytes.end(), 100 * 1024, static_cast<unsigned char>(filler));
+    const std::size_t after = bytes.size();
+    bytes.insert(bytes.end(), good.begin(), good.end());
+    PiecewiseSource input(bytes, 7);
+    DecodeRequest request;
+    request.json = true;
+    request.keep_going = true;
+    std::ostringstream out;
+    const markora_tool::DecodeSummary summary =
+        markora_tool::decodeValues("PageNumberSettings", input, out, request);
+    EXPECT_EQ(summary.values, 2u);
+    ASSERT_EQ(summary.damaged.size(), 1u);
+    EXPECT_EQ(summary.damaged[0].offset, good.size());
+    EXPECT_EQ(summary.damaged[0].size, after - good.size());
+    EXPECT_NE(out.str().find(R"("offset":)" + std::to_string(after) + ","), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -87,6 +87,12 @@ TYPED_TEST(JsonRoundTrip, ReproducesTheBytesOfEverySample) {
   EXPECT_EQ(encodeJson(type, lines).bytes, capture);
 }
 
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 double withBits(std::uint64_t bits) {
   double value = 0;
   std::memcpy(&value, &bits, sizeof value);
@@ -151,7 +157,22 @@ std::string appendedDouble(double value) {
   return out;
 }
 
-TEST(JsonMapping, WritesEveryFiniteDoubleAsTheJsonLibraryDumpsIt) {
+// The layout of a number as the JSON library dumps it: "e" for an exponent, or the digits
+// before its point.
+std::string layoutOf(const std::string& number) {
+  if (number.find('e') != std::string::npos) {
+    return "e";
+  }
+  std::string layout = number.substr(0, number.find('.') + 1);
+  std::replace_if(
+      layout.begin(), layout.end(), [](char c) { return c >= '0' && c <= '9'; }, '9');
+  return layout;
+}
+
+// The shortest digits that read back to the same bits, laid out as the JSON library lays out
+// its dump; where the library's digits are not the shortest or not rounded right, the
+// written ones are no longer and still read back.
+TEST(JsonMapping, WritesEveryFiniteDoubleShortestInTheJsonLibrarysLayout) {
   std::vector<double> values = {0.0,
                                 -0.0,
                                 12.0,
@@ -184,18 +205,28 @@ TEST(JsonMapping, WritesEveryFiniteDoubleAsTheJsonLibraryDumpsIt) {
   }
   std::size_t compared = 0;
   std::size_t differing = 0;
+  std::size_t failed = 0;
   for (const double value : values) {
     if (!std::isfinite(value)) {
       continue;
     }
     ++compared;
-    const std::string expected = "[" + Json(value).dump();
-    const std::string written = appendedDouble(value);
-    if (written != expected && ++differing <= 10) {
-      ADD_FAILURE() << std::hexfloat << value << ": " << written << " against " << expected;
+    const std::string dumped = Json(value).dump();
+    const std::string written = appendedDouble(value).substr(1);
+    if (written == dumped) {
+      continue;
+    }
+    ++differing;
+    const double back = Json::parse(written).get<double>();
+    if ((bitsOf(back) != bitsOf(value) || written.size() > dumped.size() ||
+         layoutOf(written) != layoutOf(dumped)) &&
+        ++failed <= 10) {
+      ADD_FAILURE() << std::hexfloat << value << ": " << written << " against " << dumped;
     }
   }
-  EXPECT_EQ(differing, 0u) << "of " << compared;
+  EXPECT_EQ(failed, 0u) << "of " << compared;
+  // Rare: grisu2's digits are the shortest and rounded right almost always.
+  EXPECT_LT(differing, compared / 500);
   EXPECT_GT(compared, 990000u);
 }
 
@@ -373,6 +404,9 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
       {"TextParams", R"({"fields":{"font_size":-2147483649}})",
        "line 2: field font_size: -2147483649 is out of range: a 32-bit value lies from "
        "-2147483648 to 2147483647"},
+      {"TextParams", R"({"fields":{"text_box":{"bogus":1}}})",
+       "line 2: field text_box.bogus: a Box has no such field; its fields are min_x, min_y, "
+       "max_x, max_y"},
       {"TextParams", R"({"fields":{"text_box":{"min_x":true}}})",
        "line 2: field text_box.min_x: expected a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" "
        "with the 16 hex digits of a NaN, got a boolean true"},

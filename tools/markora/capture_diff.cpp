@@ -1,6 +1,8 @@
 #include "capture_diff.h"
 
-#include "annotated_decode.h"
+#include "decoder.h"
+#include "type_dispatch.h"
+#include "wire_walk.h"
 #include "text_display.h"
 #include "tool_errors.h"
 
@@ -15,121 +17,83 @@
 namespace markora_tool {
 namespace {
 
-constexpr std::size_t kReadSize = 64 * 1024;
-
 // A capture's next value, or the damage where there is none.
-template <typename T>
 struct Item {
-  std::optional<T> value;  // nothing at damage or at the end
-  std::string damage;      // what is wrong, where the value is damaged
+  bool value = false;  // false at damage or at the end
+  std::string damage;  // what is wrong, where the value is damaged
   std::uint64_t offset = 0;
-  Bytes bytes;  // the value's wire form
-  Annotation annotation;
+  std::size_t size = 0;  // of the value, its bytes the first held
 };
 
-template <typename T>
+// Reads a capture value by value, the bytes of the last value read held until the next.
 class CaptureReader {
  public:
-  CaptureReader(ByteSource& input, std::uint64_t max_length)
-      : input_(input), max_length_(max_length), chunk_(kReadSize) {}
+  CaptureReader(ByteSource& input, const WireLayout& layout, std::uint64_t max_length)
+      : input_(input), layout_(layout), max_length_(max_length) {}
 
   // The next value; an item without value or damage at the end of the capture.
-  Item<T> next() {
-    for (;;) {
-      const std::size_t left = held_.size() - position_;
-      Item<T> item;
-      item.offset = base_ + position_;
-      if (left == 0 && !readMore()) {
-        return item;
-      }
-      const unsigned char* first = held_.data() + position_;
-      const std::size_t available = held_.size() - position_;
-      item.annotation = annotateValue<T>(first, available).annotation;
-      for (const WireField& field : item.annotation.fields) {
-        if (field.length && *field.length > max_length_) {
-          item.damage = "corrupt length prefix: field " + field.name + " at offset " +
-                        std::to_string(item.offset + field.offset) + " says " +
-                        std::to_string(*field.length) + " bytes, beyond --max-length " +
-                        std::to_string(max_length_);
-          return item;
-        }
-      }
-      if (item.annotation.shortfall) {
-        if (readMore()) {
-          continue;
-        }
-        const Shortfall& shortfall = *item.annotation.shortfall;
-        item.damage = "input ends after " + std::to_string(available) + " of at least " +
-                      std::to_string(shortfall.at_least) + " bytes of value #" +
-                      std::to_string(number_ + 1) + " (offset " + std::to_string(item.offset) +
-                      "), in field " + shortfall.field;
-        return item;
-      }
-      // The value as the library's Decode reads it, held to the walk.
-      item.bytes.assign(first, first + item.annotation.consumed);
-      const catalog::Stream stream = catalog::streamOf(item.bytes);
-      try {
-        item.value = catalog::Wire<T>::decode(stream, context_);
-      } catch (const tx::StreamError&) {
-        item.value.reset();
-      }
-      if (!item.value || stream->Remaining() != 0) {
-        throw ToolError(kExitInternal, "the annotated decode of value #" +
-                                           std::to_string(number_ + 1) +
-                                           " disagrees with the library's Decode");
-      }
-      position_ += item.bytes.size();
-      ++number_;
-      compact();
+  Item next() {
+    input_.drop(last_size_);
+    last_size_ = 0;
+    Item item;
+    item.offset = input_.base();
+    if (!detail::walkNext(input_, 0, layout_, max_length_, walk_)) {
       return item;
     }
+    const Region& bad = walk_.regions.empty() ? Region{} : walk_.regions[walk_.bad];
+    const std::string& field = layout_[bad.item].path;
+    const std::string where = " at offset " + std::to_string(item.offset + bad.offset) + " ";
+    const auto left = static_cast<std::size_t>(input_.size() - bad.offset);
+    switch (walk_.status) {
+      case RegionStatus::bad_length:
+        item.damage = "corrupt length prefix: field " + field + where +
+                      regionMessage(bad, left, max_length_);
+        return item;
+      case RegionStatus::truncated:
+        item.damage = "input ends after " + std::to_string(input_.size()) + " of at least " +
+                      std::to_string(walk_.at_least) + " bytes of value #" +
+                      std::to_string(number_ + 1) + " (offset " + std::to_string(item.offset) +
+                      "), in field " + field;
+        return item;
+      default:
+        break;
+    }
+    item.value = true;
+    item.size = static_cast<std::size_t>(walk_.consumed);
+    last_size_ = item.size;
+    ++number_;
+    return item;
+  }
+
+  const unsigned char* bytes() const { return input_.data(); }
+  const Walk& walk() const { return walk_; }
+
+  // The library's Decode of the value last read, held to the walk.
+  template <typename T>
+  T value() {
+    return detail::decodeWhole<T>(input_.data(), last_size_, stream_, context_, number_);
   }
 
  private:
-  bool readMore() {
-    if (ended_) {
-      return false;
-    }
-    const std::size_t got = input_.readSome(chunk_.data(), chunk_.size());
-    if (got == 0) {
-      ended_ = true;
-      return false;
-    }
-    held_.insert(held_.end(), chunk_.data(), chunk_.data() + got);
-    return true;
-  }
-
-  // Drops the bytes of values read once they are most of what is held.
-  void compact() {
-    if (position_ >= kReadSize && position_ * 2 >= held_.size()) {
-      held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(position_));
-      base_ += position_;
-      position_ = 0;
-    }
-  }
-
-  ByteSource& input_;
+  HeldInput input_;
+  const WireLayout& layout_;
   std::uint64_t max_length_;
+  Walk walk_;
   catalog::WireContext context_;
-  Bytes chunk_;
-  Bytes held_;
-  std::size_t position_ = 0;  // of the next value in held_
-  std::uint64_t base_ = 0;    // the offset of held_'s first byte in the capture
+  catalog::Stream stream_ = catalog::streamOf();
+  std::size_t last_size_ = 0;
   std::uint64_t number_ = 0;  // values read
-  bool ended_ = false;
 };
 
-// The first field whose bytes differ, by its index in both walks; the values' bytes differ.
-std::size_t firstDifferingField(const Annotation& a, const Bytes& a_bytes, const Annotation& b,
-                                const Bytes& b_bytes) {
-  const std::size_t count = std::min(a.fields.size(), b.fields.size());
+// The first region whose bytes differ, by its index in both walks; the values' bytes differ.
+std::size_t firstDifferingRegion(const CaptureReader& a, const CaptureReader& b) {
+  const std::vector<Region>& x = a.walk().regions;
+  const std::vector<Region>& y = b.walk().regions;
+  const std::size_t count = std::min(x.size(), y.size());
   for (std::size_t i = 0; i < count; ++i) {
-    const WireField& x = a.fields[i];
-    const WireField& y = b.fields[i];
-    if (x.name != y.name || x.size != y.size ||
-        !std::equal(a_bytes.begin() + static_cast<std::ptrdiff_t>(x.offset),
-                    a_bytes.begin() + static_cast<std::ptrdiff_t>(x.offset + x.size),
-                    b_bytes.begin() + static_cast<std::ptrdiff_t>(y.offset))) {
+    if (x[i].item != y[i].item || x[i].length != y[i].length ||
+        !std::equal(a.bytes() + x[i].offset, a.bytes() + x[i].offset + x[i].length,
+                    b.bytes() + y[i].offset)) {
       return i;
     }
   }
@@ -138,17 +102,16 @@ std::size_t firstDifferingField(const Annotation& a, const Bytes& a_bytes, const
 
 template <typename T>
 bool diffAll(const Capture& a, const Capture& b, std::ostream& out, std::uint64_t max_length) {
-  CaptureReader<T> reader_a(a.input, max_length);
-  CaptureReader<T> reader_b(b.input, max_length);
+  const WireLayout& layout = layoutOf<T>();
+  CaptureReader reader_a(a.input, layout, max_length);
+  CaptureReader reader_b(b.input, layout, max_length);
   bool differ = false;
   for (std::uint64_t number = 1;; ++number) {
-    const Item<T> x = reader_a.next();
-    const Item<T> y = reader_b.next();
-    const bool x_value = x.value.has_value();
-    const bool y_value = y.value.has_value();
+    const Item x = reader_a.next();
+    const Item y = reader_b.next();
     if (!x.damage.empty() || !y.damage.empty()) {
-      for (const auto& [capture, item] : {std::pair<const Capture&, const Item<T>&>(a, x),
-                                          std::pair<const Capture&, const Item<T>&>(b, y)}) {
+      for (const auto& [capture, item] : {std::pair<const Capture&, const Item&>(a, x),
+                                          std::pair<const Capture&, const Item&>(b, y)}) {
         if (!item.damage.empty()) {
           out << capture.name << ": damaged at offset " << item.offset << ": " << item.damage
               << '\n';
@@ -156,33 +119,38 @@ bool diffAll(const Capture& a, const Capture& b, std::ostream& out, std::uint64_
       }
       return true;
     }
-    if (!x_value && !y_value) {
+    if (!x.value && !y.value) {
       return differ;
     }
-    if (!x_value || !y_value) {
-      const Capture& longer = x_value ? a : b;
-      const Capture& shorter = x_value ? b : a;
-      const Item<T>& first = x_value ? x : y;
+    if (!x.value || !y.value) {
+      const Capture& longer = x.value ? a : b;
+      const Capture& shorter = x.value ? b : a;
+      const Item& first = x.value ? x : y;
       out << shorter.name << " ends after " << number - 1 << (number == 2 ? " value" : " values")
           << "; " << longer.name << " has more from #" << number << " at offset " << first.offset
           << " on\n";
       return true;
     }
-    if (x.bytes == y.bytes) {
+    if (x.size == y.size &&
+        std::equal(reader_a.bytes(), reader_a.bytes() + x.size, reader_b.bytes())) {
       continue;
     }
     differ = true;
-    const std::size_t field = firstDifferingField(x.annotation, x.bytes, y.annotation, y.bytes);
+    const T value_a = reader_a.value<T>();
+    const T value_b = reader_b.value<T>();
+    const std::size_t region = firstDifferingRegion(reader_a, reader_b);
     out << catalog::nameOf<T>() << " #" << number << " differs";
-    if (field < x.annotation.fields.size() && field < y.annotation.fields.size()) {
-      out << " in " << x.annotation.fields[field].name << ": offset "
-          << x.offset + x.annotation.fields[field].offset << " in " << a.name << ", offset "
-          << y.offset + y.annotation.fields[field].offset << " in " << b.name;
+    const std::vector<Region>& regions_a = reader_a.walk().regions;
+    const std::vector<Region>& regions_b = reader_b.walk().regions;
+    if (region < regions_a.size() && region < regions_b.size()) {
+      out << " in " << layout[regions_a[region].item].path << ": offset "
+          << x.offset + regions_a[region].offset << " in " << a.name << ", offset "
+          << y.offset + regions_b[region].offset << " in " << b.name;
     }
     out << '\n' << "  " << a.name << ": ";
-    writeEscaped(out, mk::ToString(*x.value));
+    writeEscaped(out, mk::ToString(value_a));
     out << '\n' << "  " << b.name << ": ";
-    writeEscaped(out, mk::ToString(*y.value));
+    writeEscaped(out, mk::ToString(value_b));
     out << '\n';
   }
 }
@@ -192,13 +160,9 @@ bool diffAll(const Capture& a, const Capture& b, std::ostream& out, std::uint64_
 bool diffCaptures(const std::string& type, const Capture& a, const Capture& b, std::ostream& out,
                   std::uint64_t max_length) {
   bool differ = false;
-  const bool known = catalog::visitTypeNamed(type, [&](auto tag) {
+  visitType(type, [&](auto tag) {
     differ = diffAll<typename decltype(tag)::type>(a, b, out, max_length);
   });
-  if (!known) {
-    throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                     catalog::typeNames());
-  }
   return differ;
 }
 

@@ -1,6 +1,9 @@
 #include "json_encode.h"
 
-#include "annotated_decode.h"
+#include "type_dispatch.h"
+
+#include "held_input.h"
+#include "wire_walk.h"
 #include "json_mapping.h"
 #include "text_display.h"
 #include "tool_errors.h"
@@ -14,47 +17,38 @@
 namespace markora_tool {
 namespace {
 
-constexpr std::size_t kReadSize = 64 * 1024;
-
 // The lines of a source, each without its line end.
 class LineReader {
  public:
-  explicit LineReader(ByteSource& input) : input_(input), chunk_(kReadSize) {}
+  explicit LineReader(ByteSource& input) : input_(input) {}
 
   bool next(std::string& line) {
+    input_.drop(consumed_);
+    consumed_ = 0;
     for (;;) {
-      const std::size_t end = pending_.find('\n', searched_);
-      if (end != std::string::npos) {
-        line.assign(pending_, 0, end);
-        pending_.erase(0, end + 1);
+      const auto* first = reinterpret_cast<const char*>(input_.data());
+      const std::string_view held(first, input_.size());
+      const std::size_t end = held.find('\n', searched_);
+      if (end != std::string_view::npos) {
+        line.assign(first, end);
+        consumed_ = end + 1;
         searched_ = 0;
         return true;
       }
-      searched_ = pending_.size();
-      if (ended_) {
-        if (pending_.empty()) {
-          return false;
-        }
-        line = std::move(pending_);
-        pending_.clear();
+      searched_ = held.size();
+      if (!input_.readMore()) {
+        line.assign(reinterpret_cast<const char*>(input_.data()), input_.size());
+        consumed_ = input_.size();
         searched_ = 0;
-        return true;
-      }
-      const std::size_t got = input_.readSome(chunk_.data(), chunk_.size());
-      if (got == 0) {
-        ended_ = true;
-      } else {
-        pending_.append(reinterpret_cast<const char*>(chunk_.data()), got);
+        return consumed_ != 0;
       }
     }
   }
 
  private:
-  ByteSource& input_;
-  catalog::Bytes chunk_;
-  std::string pending_;
-  std::size_t searched_ = 0;  // pending_ holds no line end before this
-  bool ended_ = false;
+  HeldInput input_;
+  std::size_t consumed_ = 0;  // bytes of the last line and its end
+  std::size_t searched_ = 0;  // the held bytes hold no line end before this
 };
 
 bool isBlank(std::string_view line) {
@@ -70,21 +64,24 @@ catalog::Bytes wireBytes(const JsonValue<T>& given) {
   if (given.noncanonical.empty()) {
     return bytes;
   }
-  const Annotation annotation = annotateValue<T>(bytes.data(), bytes.size()).annotation;
+  const WireLayout& layout = layoutOf<T>();
+  Walk walk;
+  walkValue(layout, bytes.data(), bytes.size(), std::uint64_t{0xFFFFFFFF}, walk);
   for (const NonCanonicalByte& item : given.noncanonical) {
     const std::string name = item.field + " presence";
-    const auto field = std::find_if(annotation.fields.begin(), annotation.fields.end(),
-                                    [&](const WireField& f) { return f.name == name; });
-    if (field == annotation.fields.end()) {
+    const auto field =
+        std::find_if(walk.regions.begin(), walk.regions.end(),
+                     [&](const Region& r) { return layout[r.item].path == name; });
+    if (field == walk.regions.end()) {
       throw JsonValueError("noncanonical", "a " + std::string(catalog::nameOf<T>()) +
                                                " has no optional field '" +
                                                escapeControls(item.field) + "'");
     }
-    if (bytes[field->offset] == 0) {
+    if (bytes[static_cast<std::size_t>(field->offset)] == 0) {
       throw JsonValueError("noncanonical", "field " + escapeControls(item.field) +
                                                " is absent, and its presence byte is 00");
     }
-    bytes[field->offset] = item.byte;
+    bytes[static_cast<std::size_t>(field->offset)] = item.byte;
   }
   return bytes;
 }
@@ -116,12 +113,7 @@ void encodeAll(ByteSource& input, const std::function<void(const catalog::Bytes&
 
 void encodeJsonLines(const std::string& type, ByteSource& input,
                      const std::function<void(const catalog::Bytes&)>& write) {
-  const bool known = catalog::visitTypeNamed(
-      type, [&](auto tag) { encodeAll<typename decltype(tag)::type>(input, write); });
-  if (!known) {
-    throw UsageError("unknown type '" + escapeControls(type) + "'; the types are " +
-                     catalog::typeNames());
-  }
+  visitType(type, [&](auto tag) { encodeAll<typename decltype(tag)::type>(input, write); });
 }
 
 }  // namespace markora_tool

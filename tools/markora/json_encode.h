@@ -3,7 +3,7 @@
 #ifndef MARKORA_TOOL_JSON_ENCODE_H
 #define MARKORA_TOOL_JSON_ENCODE_H
 
-#include "decoder.h"
+#include "held_input.h"
 
 #include <markora_catalog/wire.h>
 

@@ -19,16 +19,9 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr std::string_view kNanPrefix = "nan:0x";
 constexpr std::uint64_t kDefaultNan = 0x7FF8000000000000;
 // A message shows this many characters of what it found at most.
 constexpr std::size_t kShownAtMost = 40;
-
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 double doubleOf(std::uint64_t bits) {
   double value = 0;
@@ -187,7 +180,7 @@ class NodeBuilder : public nlohmann::json_sax<Json> {
   bool start_array(std::size_t) override { return open(JsonNode::Kind::array); }
   bool end_array() override { return close(); }
   bool parse_error(std::size_t, const std::string&,
-                   const nlohmann::detail::exception& error) override {
+                   const nlohmann::json::exception& error) override {
     if (!value_error_) {
       error_ = error.what();
     }
@@ -376,148 +369,6 @@ JsonNode parseJson(std::string_view text) {
   return std::move(builder.root());
 }
 
-namespace {
-
-// How the JSON library's dump escapes a character in ASCII: the short escapes where JSON has
-// one, \u and four lower-case hex digits for the other controls, DEL and everything beyond
-// ASCII, a surrogate pair beyond U+FFFF.
-void appendUnicodeEscape(std::string& out, std::uint32_t unit) {
-  constexpr char kLowerHexDigits[] = "0123456789abcdef";
-  const char escaped[] = {'\\',
-                          'u',
-                          kLowerHexDigits[(unit >> 12) & 0xf],
-                          kLowerHexDigits[(unit >> 8) & 0xf],
-                          kLowerHexDigits[(unit >> 4) & 0xf],
-                          kLowerHexDigits[unit & 0xf]};
-  out.append(escaped, sizeof escaped);
-}
-
-// The bytes that JSON in ASCII shows as they are: printable ASCII but the quote and the
-// backslash.
-struct PlainAscii {
-  bool is[256];
-};
-
-constexpr PlainAscii makePlainAscii() {
-  PlainAscii plain{};
-  for (int byte = 0x20; byte < 0x7f; ++byte) {
-    plain.is[byte] = byte != '"' && byte != '\\';
-  }
-  return plain;
-}
-
-constexpr PlainAscii kPlainAscii = makePlainAscii();
-
-bool isPlainAscii(unsigned char byte) { return kPlainAscii.is[byte]; }
-
-// Appends the escaped characters of text, runs of plain ASCII in one piece; false, with out
-// left part written, at the first byte outside well-formed UTF-8.
-bool appendEscapedJson(std::string& out, std::string_view text) {
-  const char* const data = text.data();
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = at + plainAsciiRun(data + at, text.size() - at, true);
-    while (end < text.size() && isPlainAscii(static_cast<unsigned char>(data[end]))) {
-      ++end;
-    }
-    out.append(data + at, end - at);
-    at = end;
-    if (at == text.size()) {
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(data[at]);
-    char short_escape = 0;
-    switch (byte) {
-      case '"':
-      case '\\':
-        short_escape = static_cast<char>(byte);
-        break;
-      case '\b':
-        short_escape = 'b';
-        break;
-      case '\t':
-        short_escape = 't';
-        break;
-      case '\n':
-        short_escape = 'n';
-        break;
-      case '\f':
-        short_escape = 'f';
-        break;
-      case '\r':
-        short_escape = 'r';
-        break;
-      default:
-        break;
-    }
-    if (short_escape != 0) {
-      const char escaped[] = {'\\', short_escape};
-      out.append(escaped, sizeof escaped);
-      ++at;
-    } else if (byte < 0x80) {
-      appendUnicodeEscape(out, byte);
-      ++at;
-    } else {
-      char32_t code_point = 0;
-      const std::size_t length = utf8SequenceAt(text, at, code_point);
-      if (length == 0) {
-        return false;
-      }
-      if (code_point <= 0xffff) {
-        appendUnicodeEscape(out, code_point);
-      } else {
-        appendUnicodeEscape(out, 0xd7c0 + (code_point >> 10));
-        appendUnicodeEscape(out, 0xdc00 + (code_point & 0x3ff));
-      }
-      at += length;
-    }
-  }
-  return true;
-}
-
-template <typename N>
-void appendDigits(std::string& out, N value) {
-  char digits[24];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
-}
-
-}  // namespace
-
-void appendJsonText(std::string& out, std::string_view text) {
-  out += '"';
-  if (!appendEscapedJson(out, text)) {
-    throw ToolError(kExitInternal, "a text the tool writes as JSON is not UTF-8");
-  }
-  out += '"';
-}
-
-void appendJsonKey(std::string& out, std::string_view key) {
-  // A field's label, as every key is, needs no escape: it goes out in one piece.
-  char room[64];
-  if (key.size() + 3 <= sizeof room && std::all_of(key.begin(), key.end(), [](char c) {
-        return isPlainAscii(static_cast<unsigned char>(c));
-      })) {
-    room[0] = '"';
-    std::memcpy(room + 1, key.data(), key.size());
-    room[key.size() + 1] = '"';
-    room[key.size() + 2] = ':';
-    out.append(room, key.size() + 3);
-    return;
-  }
-  appendJsonText(out, key);
-  out += ':';
-}
-
-std::string jsonText(std::string_view text) {
-  std::string out;
-  appendJsonText(out, text);
-  return out;
-}
-
-void appendJsonNumber(std::string& out, std::int64_t value) { appendDigits(out, value); }
-void appendJsonNumber(std::string& out, std::uint64_t value) { appendDigits(out, value); }
-
 std::string describeJson(const JsonNode& json) {
   switch (json.kind) {
     case JsonNode::Kind::null:
@@ -555,8 +406,6 @@ std::string describeJson(const JsonNode& json) {
   return "a JSON value";
 }
 
-void appendIntJson(std::string& out, int value) { appendDigits(out, value); }
-
 int intFromJson(const JsonNode& json, const std::string& field) {
   if (json.kind == JsonNode::Kind::unsigned_integer) {
     const std::uint64_t value = json.unsigned_integer;
@@ -582,26 +431,6 @@ int intFromJson(const JsonNode& json, const std::string& field) {
                                     "to 2147483647");
   }
   throw JsonValueError(field, "expected a whole number, got " + describeJson(json));
-}
-
-void appendDoubleJson(std::string& out, double value) {
-  if (std::isnan(value)) {
-    const std::uint64_t bits = bitsOf(value);
-    out += '"';
-    out += kNanPrefix;
-    for (int shift = 60; shift >= 0; shift -= 4) {
-      out += kHexDigits[(bits >> shift) & 0xf];
-    }
-    out += '"';
-  } else if (std::isinf(value)) {
-    out += value < 0 ? "\"-inf\"" : "\"inf\"";
-  } else {
-    // The characters of the library's dump, from the conversion its serializer calls, into as
-    // much room as the serializer gives it: nothing allocated.
-    char digits[64];
-    const char* const end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, static_cast<std::size_t>(end - digits));
-  }
 }
 
 double doubleFromJson(const JsonNode& json, const std::string& field) {
@@ -667,26 +496,6 @@ double doubleFromJson(const JsonNode& json, const std::string& field) {
                        std::string("expected ") + kDoubleForms + ", got " + describeJson(json));
 }
 
-void appendStringJson(std::string& out, std::string_view value) {
-  const std::size_t start = out.size();
-  out += '"';
-  if (appendEscapedJson(out, value)) {
-    out += '"';
-    return;
-  }
-  out.resize(start);
-  out += "{\"hex\":\"";
-  const std::size_t digits = out.size();
-  out.resize(digits + value.size() * 2);
-  char* at = &out[digits];
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    *at++ = kHexDigits[byte >> 4];
-    *at++ = kHexDigits[byte & 0xf];
-  }
-  out += "\"}";
-}
-
 std::string stringFromJson(const JsonNode& json, const std::string& field) {
   if (json.kind == JsonNode::Kind::string) {
     return json.text;
@@ -703,23 +512,6 @@ std::string stringFromJson(const JsonNode& json, const std::string& field) {
   throw JsonValueError(field, "expected a string, or {\"hex\": \"...\"} with two hex digits a "
                               "byte, got " +
                                   describeJson(json));
-}
-
-std::vector<NonCanonicalByte> nonCanonicalBytes(const Annotation& annotation,
-                                                std::uint64_t offset) {
-  constexpr std::string_view kPresence = " presence";
-  std::vector<NonCanonicalByte> found;
-  for (const WireField& field : annotation.fields) {
-    const std::string_view name = field.name;
-    if (name.size() > kPresence.size() &&
-        name.substr(name.size() - kPresence.size()) == kPresence && !field.bytes.empty() &&
-        field.bytes[0] > 1) {
-      found.push_back(
-          NonCanonicalByte{std::string(name.substr(0, name.size() - kPresence.size())),
-                           offset + field.offset, field.bytes[0]});
-    }
-  }
-  return found;
 }
 
 void checkLineKeys(const JsonNode& line, std::string_view type, bool record) {

@@ -30,6 +30,7 @@
 #include <markora_catalog/types.h>
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +39,15 @@
 #include <vector>
 
 namespace markora_tool {
+
+// A NaN in JSON: this, then the 16 hex digits of its bits.
+inline constexpr std::string_view kNanPrefix = "nan:0x";
+
+inline std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // A JSON document that holds no value of the type asked for. field is where, as the text form
 // labels it (text_box.min_x); empty for the object as a whole.
@@ -109,10 +119,6 @@ struct NonCanonicalByte {
   std::uint64_t offset = 0;  // of the byte in the input
   unsigned char byte = 0;
 };
-
-// The presence bytes of an annotated value that are not canonical; offset is the value's.
-std::vector<NonCanonicalByte> nonCanonicalBytes(const Annotation& annotation,
-                                                std::uint64_t offset);
 
 // A JSON object written member by member into out: {"a":1,"b":"x"}. Each member's value is
 // appended to out after its key.

@@ -1,5 +1,7 @@
 #include "text_display.h"
 
+#include "type_dispatch.h"
+
 #include "unicode_text.h"
 
 #include <charconv>
@@ -276,6 +278,11 @@ LibraryText::Target::int_type LibraryText::Target::overflow(int_type c) {
 std::streamsize LibraryText::Target::xsputn(const char* data, std::streamsize size) {
   out->append(data, static_cast<std::size_t>(size));
   return size;
+}
+
+UsageError unknownType(std::string_view type) {
+  return UsageError("unknown type '" + escapeControls(std::string(type)) + "'; the types are " +
+                    markora_catalog::typeNames());
 }
 
 }  // namespace markora_tool

@@ -1,0 +1,127 @@
+// markora decode: values read as they arrive and printed in a view.
+#include "command_parsing.h"
+
+#include "out_of_memory.h"
+#include "text_display.h"
+#include "tool_errors.h"
+#include "type_dispatch.h"
+#include "decoder.h"
+#include "platform_io.h"
+#include "value_arguments.h"
+
+#include <markora_catalog/types.h>
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace markora_tool {
+
+void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                   const OutOfMemoryWatch& watch) {
+  CLI::App app("Read wire values until the input ends; print each one's text form on a line",
+               "markora decode");
+  app.allow_extras();
+  app.footer(kExitCodes);
+  std::string type;
+  std::string file;
+  std::string count;
+  bool hex = false;
+  bool annotate = false;
+  bool json = false;
+  bool keep_going = false;
+  std::string skip;
+  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
+      ->required()
+      ->type_name("");
+  app.add_option("FILE", file, "the wire bytes (default, and -: standard input)")->type_name("");
+  CLI::Option* hex_option = app.add_flag("--hex", hex, "print each value's bytes before it");
+  CLI::Option* annotate_option = app.add_flag(
+      "--annotate", annotate,
+      "print every field of each value on a line of its own: offset, bytes, decoded value");
+  CLI::Option* json_option = app.add_flag(
+      "--json", json,
+      "print each value as a JSON object on a line of its own (JSON Lines): type, number, "
+      "offset, size and fields; damage as an object of its own");
+  hex_option->excludes(annotate_option)->excludes(json_option);
+  annotate_option->excludes(hex_option)->excludes(json_option);
+  json_option->excludes(hex_option)->excludes(annotate_option);
+  app.add_flag("--keep-going", keep_going,
+               "past damage, go on at the first offset after it where a whole value is "
+               "canonical (presence bytes 00 or 01, every length within --max-length) and so "
+               "are the --resync-run values after it, or whole values reach the end of the "
+               "input (a heuristic: the wire form has no framing, so a value found there may "
+               "be bytes that only look like one); a summary ends on standard error");
+  std::string resync_run;
+  const CLI::Option* resync_run_option =
+      app.add_option("--resync-run", resync_run,
+                     "with --keep-going, the canonical values that must follow a place to go "
+                     "on (default " +
+                         std::to_string(kDefaultResyncRun) + ")")
+          ->type_name("N");
+  const CLI::Option* skip_option =
+      app.add_option("--skip", skip, "start at byte N of the input; offsets stay the input's")
+          ->type_name("N");
+  const CLI::Option* count_option =
+      app.add_option("--count", count, "stop after N values")->type_name("N");
+  std::string max_length;
+  const CLI::Option* max_length_option =
+      app.add_option("--max-length", max_length,
+                     "the most bytes a length prefix may say (default " +
+                         std::to_string(kDefaultMaxLength) + "); one that says more is corrupt")
+          ->type_name("N");
+  if (!parseFlat(app, arguments, operands_only,
+                 {"--count", "--max-length", "--skip", "--resync-run"}, streams, watch)) {
+    return;
+  }
+  if (const std::optional<Extra> extra = firstExtra(app)) {
+    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
+  }
+  checkType(type);
+  DecodeRequest request;
+  request.view = hex ? DecodeView::hex : annotate ? DecodeView::annotate : DecodeView::text;
+  if (count_option->count() != 0) {
+    request.count = parseCount("--count", unmarked(count));
+  }
+  if (max_length_option->count() != 0) {
+    request.max_length = parseCount("--max-length", unmarked(max_length));
+  }
+  if (skip_option->count() != 0) {
+    request.skip = parseCount("--skip", unmarked(skip));
+  }
+  if (resync_run_option->count() != 0) {
+    request.resync_run = static_cast<std::size_t>(
+        std::min<std::uint64_t>(parseCount("--resync-run", unmarked(resync_run)), 1u << 20));
+  }
+  request.json = json;
+  request.keep_going = keep_going;
+  if (keep_going) {
+    request.report = [&](const std::string& message) {
+      const std::string line = app.get_name() + ": " + message + "\n";
+      streams.error << line;
+      streams.error.flush();
+    };
+  }
+  DecodeSummary summary;
+  if (file.empty() || file == "-") {
+    summary = decodeValues(type, streams.input, streams.output, request);
+  } else {
+    DescriptorSource input = DescriptorSource::open(file);
+    summary = decodeValues(type, input, streams.output, request);
+  }
+  if (keep_going) {
+    if (!summary.damaged.empty()) {
+      throw DamagedInput(summaryText(summary));
+    }
+    // Made whole before any of it is written, so that a failure to make it is told alone.
+    const std::string line = app.get_name() + ": " + summaryText(summary) + "\n";
+    streams.output.flush();
+    streams.error << line;
+    streams.error.flush();
+  }
+}
+
+}  // namespace markora_tool

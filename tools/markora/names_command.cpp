@@ -1,0 +1,60 @@
+// markora names: the enumerators of each enumeration with their numbers.
+#include "command_parsing.h"
+
+#include "out_of_memory.h"
+#include "text_display.h"
+#include "tool_errors.h"
+#include "type_dispatch.h"
+
+#include <markora_catalog/types.h>
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace markora_tool {
+namespace {
+
+void printNames(std::ostream& out, const std::string& only) {
+  bool found = only.empty();
+  bool first = true;
+  catalog::forEachEnumeration([&](auto tag) {
+    using E = typename decltype(tag)::type;
+    const std::string_view name = catalog::nameOf<E>();
+    if (!only.empty() && only != name) {
+      return;
+    }
+    found = true;
+    out << (first ? "" : "\n") << name << '\n';
+    first = false;
+    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+      out << "  " << static_cast<int>(enumerator.value) << "  " << enumerator.name << '\n';
+    }
+  });
+  if (!found) {
+    throw UsageError("unknown enumeration '" + escapeControls(only) +
+                     "'; the enumerations are " + catalog::typeNames(true));
+  }
+}
+
+}  // namespace
+
+void namesCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                  const OutOfMemoryWatch& watch) {
+  CLI::App app("List the enumerators of each enumeration with their numbers", "markora names");
+  app.allow_extras();
+  app.footer(kExitCodes);
+  std::string enumeration;
+  app.add_option("ENUM", enumeration, "only this one: " + catalog::typeNames(true))
+      ->type_name("");
+  if (!parseFlat(app, arguments, operands_only, {}, streams, watch)) {
+    return;
+  }
+  if (const std::optional<Extra> extra = firstExtra(app)) {
+    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
+  }
+  printNames(streams.output, enumeration);
+}
+
+}  // namespace markora_tool

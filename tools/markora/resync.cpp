@@ -1,0 +1,112 @@
+#include "resync.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace markora_tool {
+namespace {
+
+constexpr int kTurns = 8;
+
+}  // namespace
+
+// What one whole value is worth against bytes that are in none, for swallowed().
+constexpr std::int64_t kBytesAValue = 64;
+// Values longer than this are not searched for the values they swallow.
+constexpr std::size_t kSwallowedLimit = 4 * 1024 * 1024;
+
+namespace {
+
+// Whether the held bytes start at a candidate that holds (resync's rule); reads what it needs.
+bool holdsRun(HeldInput& input, const WireLayout& layout, std::uint64_t max_length,
+              std::size_t run, bool may_end, Walk& walk) {
+  std::uint64_t at = 0;
+  std::uint64_t window = 0;  // the run's values end before this
+  for (std::size_t k = 0; k <= run; ++k) {
+    if (k > 0 && !input.hold(at + 1)) {
+      return may_end;  // whole values up to the end of the input
+    }
+    for (;;) {
+      walkValue(layout, input.data() + at, static_cast<std::size_t>(input.size() - at),
+                max_length, walk);
+      if (walk.status != RegionStatus::truncated) {
+        break;
+      }
+      if ((k > 0 && at + walk.at_least > window) || !input.hold(at + walk.at_least)) {
+        return false;
+      }
+    }
+    if (walk.status != RegionStatus::ok) {
+      return false;
+    }
+    at += walk.consumed;
+    if (k == 0) {
+      window = at + max_length;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t swallowed(const unsigned char* data, std::size_t end, const WireLayout& layout,
+                      std::uint64_t max_length, Walk& walk) {
+  if (end < 2 || end > kSwallowedLimit) {
+    return end;
+  }
+  // score[i]: the most that the bytes from i to end explain, kBytesAValue a whole canonical
+  // value and -1 a byte that is in none; found back to front, each offset walked once.
+  std::vector<std::int64_t> score(end + 1, 0);
+  std::vector<bool> takes(end + 1, false);  // the best from i starts with a value at i
+  for (std::size_t i = end - 1; i >= 1; --i) {
+    score[i] = score[i + 1] - 1;
+    walkValue(layout, data + i, end - i, max_length, walk);
+    if (walk.status == RegionStatus::ok) {
+      const std::int64_t taken =
+          kBytesAValue + score[i + static_cast<std::size_t>(walk.consumed)];
+      if (taken > score[i]) {
+        score[i] = taken;
+        takes[i] = true;
+      }
+    }
+  }
+  // The value at data[0] explains its bytes as one; the values after it must do better.
+  if (score[1] - 1 <= kBytesAValue) {
+    return end;
+  }
+  std::size_t first = 1;
+  while (!takes[first]) {
+    ++first;
+  }
+  return first;
+}
+
+namespace {}  // namespace
+
+void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length,
+            std::size_t run, std::size_t look_back) {
+  Walk walk;
+  input.drop(1);
+  for (std::size_t passed = 1;; ++passed) {
+    if (input.size() == 0 && !input.readMore()) {
+      return;
+    }
+    if (holdsRun(input, layout, max_length, run, passed >= look_back, walk)) {
+      break;
+    }
+    input.drop(1);
+  }
+  // A candidate whose first value holds a later candidate's values gives way to it; a few
+  // times at most, so that the cost stays a few walks a byte.
+  for (int turn = 0; turn < kTurns && input.size() > 0; ++turn) {
+    walkValue(layout, input.data(), input.size(), max_length, walk);
+    const auto end = static_cast<std::size_t>(walk.consumed);
+    const std::size_t later = swallowed(input.data(), end, layout, max_length, walk);
+    if (later >= end) {
+      return;
+    }
+    input.drop(later);
+  }
+}
+
+}  // namespace markora_tool

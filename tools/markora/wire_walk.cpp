@@ -1,0 +1,109 @@
+#include "wire_walk.h"
+
+#include <markora_catalog/wire.h>
+
+namespace markora_tool {
+namespace {
+
+// The runtime's sizes: an int and an enumeration 4 bytes, a double 8, a string a 4-byte
+// length before its bytes, a presence byte 1.
+std::uint64_t smallest(catalog::WireKind kind) {
+  switch (kind) {
+    case catalog::WireKind::real:
+      return 8;
+    case catalog::WireKind::optional:
+      return 1;
+    default:
+      return 4;
+  }
+}
+
+// The fewest bytes of the items from first on, each optional one absent.
+std::uint64_t smallestFrom(const WireLayout& layout, std::size_t first) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = first; i < layout.size(); ++i) {
+    bytes += smallest(layout[i].kind);
+    i += layout[i].guarded;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+const char* statusName(RegionStatus status) {
+  switch (status) {
+    case RegionStatus::ok:
+      return "ok";
+    case RegionStatus::not_canonical:
+      return "not_canonical";
+    case RegionStatus::truncated:
+      return "truncated";
+    case RegionStatus::bad_length:
+      return "bad_length";
+  }
+  return "?";
+}
+
+void walkValue(const WireLayout& layout, const unsigned char* data, std::size_t size,
+               std::uint64_t max_length, Walk& walk) {
+  walk.status = RegionStatus::ok;
+  walk.regions.clear();
+  walk.at_least = 0;
+  walk.bad = 0;
+  std::uint64_t at = 0;
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    const WireItem& item = layout[i];
+    const std::uint64_t left = size - at;
+    Region region{i, at, 0, RegionStatus::ok, smallest(item.kind), 0, false};
+    if (item.kind == catalog::WireKind::string && left >= 4) {
+      region.says = catalog::loadLittleEndian32(data + at);
+      region.prefix_whole = true;
+      region.needs = 4 + region.says;
+      if (region.says > max_length) {
+        region.status = RegionStatus::bad_length;
+      }
+    }
+    if (region.status == RegionStatus::ok && left < region.needs) {
+      region.status = RegionStatus::truncated;
+    }
+    if (region.status != RegionStatus::ok) {
+      region.length = left < region.needs ? left : region.needs;
+      walk.status = region.status;
+      walk.bad = walk.regions.size();
+      walk.regions.push_back(region);
+      walk.consumed = at;
+      walk.at_least = at + region.needs + smallestFrom(layout, i + 1 + item.guarded);
+      return;
+    }
+    region.length = region.needs;
+    if (item.kind == catalog::WireKind::optional) {
+      const unsigned char byte = data[at];
+      if (byte > 1) {
+        region.status = RegionStatus::not_canonical;
+        walk.status = RegionStatus::not_canonical;
+      }
+      if (byte == 0) {
+        i += item.guarded;
+      }
+    }
+    walk.regions.push_back(region);
+    at += region.length;
+  }
+  walk.consumed = at;
+  walk.at_least = at;
+}
+
+std::string regionMessage(const Region& region, std::size_t left, std::uint64_t max_length) {
+  if (region.status == RegionStatus::bad_length) {
+    return "says " + std::to_string(region.says) + " bytes, beyond --max-length " +
+           std::to_string(max_length);
+  }
+  if (region.prefix_whole) {
+    return "says " + std::to_string(region.says) + " bytes, " + std::to_string(left - 4) +
+           " are left after it";
+  }
+  return "needs " + std::to_string(region.needs) + " bytes, " + std::to_string(left) +
+         " are left";
+}
+
+}  // namespace markora_tool
