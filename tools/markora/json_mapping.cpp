@@ -18,7 +18,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::uint64_t kDefaultNan = 0x7FF8000000000000;
 // A message shows this many characters of what it found at most.
 constexpr std::size_t kShownAtMost = 40;
