@@ -116,7 +116,7 @@ class ValuePrinter {
       case DecodeView::annotate:
         appendTitle<T>(number, offset);
         line_ += ", ";
-        appendDecimal(line_, size);
+        appendDecimal(line_, std::uint64_t{size});
         line_ += " bytes:\n";
         fields(*annotation, offset, nullptr);
         line_ += "  = ";
