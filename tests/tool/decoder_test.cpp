@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -546,6 +547,37 @@ TEST(Decoder, KeepsGoingPastDamageLongerThanARead) {
     EXPECT_EQ(summary.damaged[0].size, after - good.size());
     EXPECT_NE(out.str().find(R"("offset":)" + std::to_string(after) + ","), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a candidate past damage is canonical is read from its bytes, never from a decode
+// and encode: a signalling NaN, which comes back quiet from Decode on 32-bit x86, is found.
+TEST(Decoder, KeepsGoingAtAValueHoldingASignallingNan) {
+  double signalling = 0;
+  const std::uint64_t bits = 0x7FF4000000000000;
+  std::memcpy(&signalling, &bits, sizeof signalling);
+  const Bytes first =
+      wireForm(mk::TextParams("a", mk::Box(signalling, 0, 1, 1), mk::VERTICALALIGNMENT_TOP,
+                              mk::HORIZONTALALIGNMENT_LEFT, "Serif", 10));
+  const Bytes second = wireForm(mk::TextParams());
+  Bytes bytes;
+  bytes.reserve(4 + first.size() + second.size());
+  bytes.assign(4, 0xFF);
+  bytes.insert(bytes.end(), first.begin(), first.end());
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  PiecewiseSource input(bytes, bytes.size());
+  DecodeRequest request;
+  request.keep_going = true;
+  std::ostringstream out;
+  const markora_tool::DecodeSummary summary =
+      markora_tool::decodeValues("TextParams", input, out, request);
+  EXPECT_EQ(summary.values, 2u) << out.str();
+  ASSERT_EQ(summary.damaged.size(), 1u);
+  EXPECT_EQ(summary.damaged[0].offset, 0u);
+  EXPECT_EQ(summary.damaged[0].size, 4u);
 }
 
 }  // namespace
