@@ -581,3 +581,42 @@ TEST(Decoder, KeepsGoingAtAValueHoldingASignallingNan) {
 }
 
 }  // namespace
+
+namespace {
+
+// The summary counts the bytes decoding looked at, not those read ahead, and a single byte in
+// the singular.
+TEST(Decoder, SummaryCountsTheBytesLookedAt) {
+  const Bytes one = wireForm(mk::Box(1, 2, 3, 4));
+  Bytes two = one;
+  two.insert(two.end(), one.begin(), one.end());
+  const struct {
+    Bytes bytes;
+    std::optional<std::uint64_t> count;
+    std::string summary;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {two, 1, "1 value decoded, 32 bytes read, 0 damaged ranges", {}},
+      {Bytes{0x01},
+       std::nullopt,
+       "0 values decoded, 1 byte read, 1 damaged range: 0 to 0 (1 byte)",
+       {"input ends after 1 of at least 4 bytes of VerticalAlignment #1 (offset 0): field value "
+        "at offset 0 needs 4 bytes, 1 are left; 1 byte from offset 0 holds no value, decoding "
+        "goes on at offset 1"}},
+  };
+  for (const auto& c : cases) {
+    PiecewiseSource input(c.bytes, 1 << 20);
+    DecodeRequest request;
+    request.keep_going = true;
+    request.count = c.count;
+    std::vector<std::string> reports;
+    request.report = [&](const std::string& message) { reports.push_back(message); };
+    std::ostringstream out;
+    const std::string type = c.bytes.size() == 1 ? "VerticalAlignment" : "Box";
+    EXPECT_EQ(markora_tool::summaryText(markora_tool::decodeValues(type, input, out, request)),
+              c.summary);
+    EXPECT_EQ(reports, c.reports);
+  }
+}
+
+}  // namespace
