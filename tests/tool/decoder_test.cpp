@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -545,6 +546,76 @@ TEST(Decoder, KeepsGoingPastDamageLongerThanARead) {
     EXPECT_EQ(summary.damaged[0].offset, good.size());
     EXPECT_EQ(summary.damaged[0].size, after - good.size());
     EXPECT_NE(out.str().find(R"("offset":)" + std::to_string(after) + ","), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a candidate past damage is canonical is read from its bytes, never from a decode
+// and encode: a signalling NaN, which comes back quiet from Decode on 32-bit x86, is found.
+TEST(Decoder, KeepsGoingAtAValueHoldingASignallingNan) {
+  double signalling = 0;
+  const std::uint64_t bits = 0x7FF4000000000000;
+  std::memcpy(&signalling, &bits, sizeof signalling);
+  const Bytes first =
+      wireForm(mk::TextParams("a", mk::Box(signalling, 0, 1, 1), mk::VERTICALALIGNMENT_TOP,
+                              mk::HORIZONTALALIGNMENT_LEFT, "Serif", 10));
+  const Bytes second = wireForm(mk::TextParams());
+  Bytes bytes;
+  bytes.reserve(4 + first.size() + second.size());
+  bytes.assign(4, 0xFF);
+  bytes.insert(bytes.end(), first.begin(), first.end());
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  PiecewiseSource input(bytes, bytes.size());
+  DecodeRequest request;
+  request.keep_going = true;
+  std::ostringstream out;
+  const markora_tool::DecodeSummary summary =
+      markora_tool::decodeValues("TextParams", input, out, request);
+  EXPECT_EQ(summary.values, 2u) << out.str();
+  ASSERT_EQ(summary.damaged.size(), 1u);
+  EXPECT_EQ(summary.damaged[0].offset, 0u);
+  EXPECT_EQ(summary.damaged[0].size, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The summary counts the bytes decoding looked at, not those read ahead, and a single byte in
+// the singular.
+TEST(Decoder, SummaryCountsTheBytesLookedAt) {
+  const Bytes one = wireForm(mk::Box(1, 2, 3, 4));
+  Bytes two = one;
+  two.insert(two.end(), one.begin(), one.end());
+  const struct {
+    Bytes bytes;
+    std::optional<std::uint64_t> count;
+    std::string summary;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {two, 1, "1 value decoded, 32 bytes read, 0 damaged ranges", {}},
+      {Bytes{0x01},
+       std::nullopt,
+       "0 values decoded, 1 byte read, 1 damaged range: 0 to 0 (1 byte)",
+       {"input ends after 1 of at least 4 bytes of VerticalAlignment #1 (offset 0): field value "
+        "at offset 0 needs 4 bytes, 1 are left; 1 byte from offset 0 holds no value, decoding "
+        "goes on at offset 1"}},
+  };
+  for (const auto& c : cases) {
+    PiecewiseSource input(c.bytes, 1 << 20);
+    DecodeRequest request;
+    request.keep_going = true;
+    request.count = c.count;
+    std::vector<std::string> reports;
+    request.report = [&](const std::string& message) { reports.push_back(message); };
+    std::ostringstream out;
+    const std::string type = c.bytes.size() == 1 ? "VerticalAlignment" : "Box";
+    EXPECT_EQ(markora_tool::summaryText(markora_tool::decodeValues(type, input, out, request)),
+              c.summary);
+    EXPECT_EQ(reports, c.reports);
   }
 }
 

@@ -115,13 +115,6 @@ bool appendEscapedJson(std::string& out, std::string_view text) {
   return true;
 }
 
-template <typename N>
-void appendDigits(std::string& out, N value) {
-  char digits[24];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
-}
-
 }  // namespace
 
 void appendJsonText(std::string& out, std::string_view text) {
@@ -155,9 +148,9 @@ std::string jsonText(std::string_view text) {
   return out;
 }
 
-void appendIntJson(std::string& out, int value) { appendDigits(out, value); }
-void appendJsonNumber(std::string& out, std::int64_t value) { appendDigits(out, value); }
-void appendJsonNumber(std::string& out, std::uint64_t value) { appendDigits(out, value); }
+void appendIntJson(std::string& out, int value) { appendDecimal(out, std::int64_t{value}); }
+void appendJsonNumber(std::string& out, std::int64_t value) { appendDecimal(out, value); }
+void appendJsonNumber(std::string& out, std::uint64_t value) { appendDecimal(out, value); }
 
 namespace {
 

@@ -149,11 +149,9 @@ int writeConsole(HANDLE console, const unsigned char* data, std::size_t size,
         return error;
       }
     }
-    if (code_point >= 0x10000) {
-      wide[used++] = static_cast<wchar_t>(0xd800 + ((code_point - 0x10000) >> 10));
-      wide[used++] = static_cast<wchar_t>(0xdc00 + ((code_point - 0x10000) & 0x3ff));
-    } else {
-      wide[used++] = static_cast<wchar_t>(code_point);
+    char16_t units[2];
+    for (std::size_t i = 0, count = utf16Units(code_point, units); i < count; ++i) {
+      wide[used++] = static_cast<wchar_t>(units[i]);
     }
     at += taken;
   }

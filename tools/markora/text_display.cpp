@@ -247,10 +247,22 @@ LibraryText::LibraryText() : stream_(&target_) {
   stream_.exceptions(std::ios_base::badbit);
 }
 
-void LibraryText::append(std::string& out, int value) {
-  char digits[16];
+namespace {
+
+template <typename N>
+void appendDigits(std::string& out, N value) {
+  char digits[24];
   const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
+}  // namespace
+
+void appendDecimal(std::string& out, std::int64_t value) { appendDigits(out, value); }
+void appendDecimal(std::string& out, std::uint64_t value) { appendDigits(out, value); }
+
+void LibraryText::append(std::string& out, int value) {
+  appendDecimal(out, std::int64_t{value});
 }
 
 void LibraryText::append(std::string& out, double value) {

@@ -3,6 +3,7 @@
 #define MARKORA_TOOL_TEXT_DISPLAY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -34,6 +35,11 @@ void writeEscaped(std::ostream& out, std::string_view text);
 // but the backslash, and but the quote where escape_quote is set), counted a block at a time:
 // the run may go on for less than a block after it, which the caller looks at byte by byte.
 std::size_t plainAsciiRun(const char* data, std::size_t size, bool escape_quote);
+
+// A whole number's decimal digits, as the classic locale's inserter writes them (no grouping):
+// the one formatter of the tool's counts, offsets and JSON integers.
+void appendDecimal(std::string& out, std::int64_t value);
+void appendDecimal(std::string& out, std::uint64_t value);
 
 // The string between double quotes, escaped as above, with \" for a quote inside it.
 std::string quoted(std::string_view text);

@@ -99,14 +99,20 @@ std::u16string utf16FromUtf8(std::string_view text) {
       continue;
     }
     at += length;
-    if (code_point >= 0x10000) {
-      out += static_cast<char16_t>(0xd800 + ((code_point - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xdc00 + ((code_point - 0x10000) & 0x3ff));
-    } else {
-      out += static_cast<char16_t>(code_point);
-    }
+    char16_t units[2];
+    out.append(units, utf16Units(code_point, units));
   }
   return out;
+}
+
+std::size_t utf16Units(char32_t code_point, char16_t (&units)[2]) {
+  if (code_point >= 0x10000) {
+    units[0] = static_cast<char16_t>(0xd800 + ((code_point - 0x10000) >> 10));
+    units[1] = static_cast<char16_t>(0xdc00 + ((code_point - 0x10000) & 0x3ff));
+    return 2;
+  }
+  units[0] = static_cast<char16_t>(code_point);
+  return 1;
 }
 
 }  // namespace markora_tool

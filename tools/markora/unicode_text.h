@@ -19,6 +19,9 @@ std::size_t utf8SequenceAt(std::string_view text, std::size_t at, char32_t& code
 // which has no UTF-8 form: unpaired then tells which unit it is.
 std::optional<std::string> utf8FromUtf16(std::u16string_view text, char16_t* unpaired);
 
+// The UTF-16 units of a code point into units: one, or a surrogate pair; returns how many.
+std::size_t utf16Units(char32_t code_point, char16_t (&units)[2]);
+
 // The UTF-16 form of a UTF-8 text; a byte outside well-formed UTF-8 becomes U+FFFD.
 std::u16string utf16FromUtf8(std::string_view text);
 

@@ -33,12 +33,6 @@ namespace detail {
 // Hex of more bytes than this is not padded into a column: a long string runs on.
 inline constexpr std::size_t kHexColumnBytes = 16;
 
-inline void appendNumber(std::string& out, std::uint64_t number) {
-  char digits[20];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
-  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
-}
-
 inline std::size_t digitCount(std::uint64_t number) {
   std::size_t count = 1;
   for (; number >= 10; number /= 10) {
@@ -122,7 +116,7 @@ class ValuePrinter {
       case DecodeView::annotate:
         appendTitle<T>(number, offset);
         line_ += ", ";
-        appendNumber(line_, size);
+        appendDecimal(line_, std::uint64_t{size});
         line_ += " bytes:\n";
         fields(*annotation, offset, nullptr);
         line_ += "  = ";
@@ -203,9 +197,9 @@ class ValuePrinter {
   void appendTitle(std::uint64_t number, std::uint64_t offset) {
     line_.append(catalog::nameOf<T>());
     line_ += " #";
-    appendNumber(line_, number);
+    appendDecimal(line_, number);
     line_ += " at offset ";
-    appendNumber(line_, offset);
+    appendDecimal(line_, offset);
   }
 
   // A line a field, up to corrupt when it is given, in columns: offset, name, bytes (hex),
