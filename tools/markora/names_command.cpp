@@ -41,7 +41,11 @@ void printNames(std::ostream& out, const std::string& only) {
 }  // namespace
 
 void namesCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                  const OutOfMemoryWatch& watch) {
+                  CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
+  if (!operands_only && !arguments.empty() && arguments.front() == "--complete") {
+    writeCompletions(Arguments(arguments.begin() + 1, arguments.end()), streams, watch);
+    return;
+  }
   CLI::App app("List the enumerators of each enumeration with their numbers", "markora names");
   app.allow_extras();
   app.footer(kExitCodes);
