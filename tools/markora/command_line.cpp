@@ -116,7 +116,8 @@ void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandP
 // page made of it.
 void helpCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
                  CommandPath& path, const OutOfMemoryWatch& watch) {
-  if (arguments.empty() || (!operands_only && isHelp(arguments.front()))) {
+  if (arguments.empty() || (!operands_only && isHelp(arguments.front())) ||
+      arguments.front() == "help") {
     printHelp(streams, watch);
     return;
   }
@@ -132,7 +133,7 @@ void helpCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   }
   words.insert(words.end(), arguments.begin(), arguments.end());
   words.emplace_back("--help");
-  if (!commandNamed(arguments.front()) || arguments.front() == "help") {
+  if (!commandNamed(arguments.front())) {
     throw UsageError("unknown command '" + escapeControls(arguments.front()) + "'" +
                      commandAdvice(arguments.front()));
   }

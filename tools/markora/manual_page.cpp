@@ -52,16 +52,16 @@ void writeHelp(std::ostream& out, const std::string& help, bool with_usage) {
     const bool usage_line = line.rfind("Usage: ", 0) == 0 ||
                             (in_usage && line.rfind("       ", 0) == 0);
     if (in_usage && !usage_line) {
-      out << ".fi\n";
+      out << (with_usage ? ".fi\n" : "");
       in_usage = false;
     }
     if (usage_line) {
+      if (!in_usage && with_usage) {
+        out << ".PP\n\\fBUsage:\\fR\n.nf\n";
+      }
+      in_usage = true;
       if (!with_usage) {
         continue;
-      }
-      if (!in_usage) {
-        out << ".PP\n.nf\n";
-        in_usage = true;
       }
       out << escaped(trimmed(line.substr(line.rfind("Usage: ", 0) == 0 ? 7 : 0))) << '\n';
     } else if (line.empty()) {
@@ -82,7 +82,7 @@ void writeHelp(std::ostream& out, const std::string& help, bool with_usage) {
       out << ".PP\n" << escaped(line) << '\n';
     }
   }
-  if (in_usage) {
+  if (in_usage && with_usage) {
     out << ".fi\n";
   }
 }
@@ -111,11 +111,12 @@ void writeManualPage(
   }
   out << ".SH DESCRIPTION\n";
   writeHelp(out, help.substr(help.find('\n') + 1), false);
+  out << ".SH COMMANDS\n";
   for (const Command& command : toolCommands()) {
     if (std::string(command.name) == "help") {
       continue;
     }
-    out << ".SH \"MARKORA " << escaped(command.name) << "\"\n";
+    out << ".SS \"markora " << escaped(command.name) << "\"\n";
     writeHelp(out, output_of({command.name, "--help"}), true);
     if (std::string(command.name) == "encode") {
       markora_catalog::forEachType([&](auto tag) {

@@ -2,6 +2,7 @@
 #include "command_parsing.h"
 
 #include "out_of_memory.h"
+#include "suggestion.h"
 #include "text_display.h"
 #include "tool_errors.h"
 #include "type_dispatch.h"
@@ -12,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace markora_tool {
 namespace {
@@ -33,8 +35,13 @@ void printNames(std::ostream& out, const std::string& only) {
     }
   });
   if (!found) {
-    throw UsageError("unknown enumeration '" + escapeControls(only) +
-                     "'; the enumerations are " + catalog::typeNames(true));
+    std::vector<std::string> names;
+    catalog::forEachEnumeration(
+        [&](auto tag) { names.emplace_back(catalog::nameOf<typename decltype(tag)::type>()); });
+    const std::string nearest = nearestName(only, names);
+    throw UsageError("unknown enumeration '" + escapeControls(only) + "'; " +
+                     (nearest.empty() ? "the enumerations are " + catalog::typeNames(true)
+                                      : "did you mean " + nearest + "?"));
   }
 }
 
