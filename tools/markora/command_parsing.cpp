@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 namespace markora_tool {
@@ -56,15 +55,20 @@ class ToolFormatter : public CLI::Formatter {
  public:
   explicit ToolFormatter(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
-  std::string make_usage(const CLI::App* app, std::string name) const override {
+  // "markora decode TYPE [FILE] [OPTIONS]"
+  std::string operandsUsage(const CLI::App& app) const {
+    std::string line = app.get_name();
+    for (const CLI::Option* operand :
+         app.get_options([](const CLI::Option* option) { return option->get_positional(); })) {
+      line += " " + make_option_usage(operand);
+    }
+    return line + " [OPTIONS]";
+  }
+
+  std::string make_usage(const CLI::App* app, std::string /*name*/) const override {
     std::vector<std::string> lines = lines_;
     if (lines.empty()) {
-      std::string line = name;
-      for (const CLI::Option* operand : app->get_options(
-               [](const CLI::Option* option) { return option->get_positional(); })) {
-        line += " " + make_option_usage(operand);
-      }
-      lines.push_back(line + " [OPTIONS]");
+      lines.push_back(operandsUsage(*app));
     }
     std::string usage = "Usage:";
     for (const std::string& line : lines) {
@@ -177,14 +181,10 @@ bool checkWords(const CLI::App& app, const Arguments& arguments, bool operands_o
     if (index++ >= operands && operand->get_required()) {
       note(operand->get_name() == "TYPE"
                ? "a TYPE is required, one of " + markora_catalog::typeNames()
-               : operand->get_name() + " is required: " +
-                     ToolFormatter({}).make_usage(&app, app.get_name()).substr(7));
+               : operand->get_name() + " is required: " + ToolFormatter({}).operandsUsage(app));
     }
   }
   if (mistake) {
-    if (mistake->back() == '\n') {
-      mistake->pop_back();
-    }
     throw UsageError(*mistake + helpHint(app.get_name()));
   }
   return true;
