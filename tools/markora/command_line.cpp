@@ -122,9 +122,14 @@ void helpCommand(const Arguments& arguments, bool operands_only, const ToolStrea
     return;
   }
   if (!operands_only && arguments.front() == "--roff") {
-    writeManualPage(streams.output, [&](const Arguments& words) {
-      return commandOutput(words, streams, watch);
-    });
+    // Made whole first: a stream that cannot grow drops what it is given, and nothing but the
+    // whole page is written.
+    std::ostringstream page;
+    writeManualPage(
+        page, [&](const Arguments& words) { return commandOutput(words, streams, watch); });
+    std::string text = page.str();
+    watch.check();
+    streams.output << text;
     return;
   }
   Arguments words = {"markora"};

@@ -184,11 +184,14 @@ void writeCompletions(const Arguments& words, const ToolStreams& streams,
     return;
   }
   const std::string& current = words.back();
+  std::string lines;
   for (const std::string& candidate : candidates(words, streams, watch)) {
     if (candidate.compare(0, current.size(), current) == 0) {
-      streams.output << candidate << '\n';
+      lines += candidate + '\n';
     }
   }
+  watch.check();
+  streams.output << lines;
 }
 
 }  // namespace markora_tool
