@@ -17,6 +17,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -116,19 +118,25 @@ TEST(ValueArguments, ParsesEveryEnumeratorNameAndAnyNumber) {
 // tool knows before the library is asked, whose report would read like a fatal fault. That
 // holds for the fallback text and the name of 0 with a blank after it too.
 TEST(ValueArguments, RefusesANameThatIsNoneWithoutTheLibrarysReport) {
-  for (const std::string text :
-       {"NOPE", "unknown PageNumberLocation", "PAGENUMBERLOCATION_TOP_LEFT ",
-        "pagenumberlocation_top_left", "1x", ""}) {
+  const std::string all =
+      "give one of PAGENUMBERLOCATION_TOP_LEFT, PAGENUMBERLOCATION_TOP_CENTER, "
+      "PAGENUMBERLOCATION_TOP_RIGHT, PAGENUMBERLOCATION_BOTTOM_LEFT, "
+      "PAGENUMBERLOCATION_BOTTOM_CENTER, PAGENUMBERLOCATION_BOTTOM_RIGHT, or a 32-bit number";
+  // A name near one is told which; any other, all of them.
+  const std::string near = "did you mean PAGENUMBERLOCATION_TOP_LEFT?";
+  for (const auto& [text, advice] :
+       std::vector<std::pair<std::string, std::string>>{{"NOPE", all},
+                                                        {"unknown PageNumberLocation", all},
+                                                        {"PAGENUMBERLOCATION_TOP_LEFT ", near},
+                                                        {"pagenumberlocation_top_left", near},
+                                                        {"1x", all},
+                                                        {"", all}}) {
     SCOPED_TRACE(text);
     markora_test::LogCapture log;
     EXPECT_EQ(usageError([&] {
                 markora_tool::parseEnumeration<mk::PageNumberLocation>("--location", text);
               }),
-              "--location: '" + text +
-                  "' names no PageNumberLocation; give one of PAGENUMBERLOCATION_TOP_LEFT, "
-                  "PAGENUMBERLOCATION_TOP_CENTER, PAGENUMBERLOCATION_TOP_RIGHT, "
-                  "PAGENUMBERLOCATION_BOTTOM_LEFT, PAGENUMBERLOCATION_BOTTOM_CENTER, "
-                  "PAGENUMBERLOCATION_BOTTOM_RIGHT, or a 32-bit number");
+              "--location: '" + text + "' names no PageNumberLocation; " + advice);
     EXPECT_EQ(log.records().size(), 0u);
   }
 }

@@ -25,6 +25,11 @@ using Arguments = std::vector<std::string>;
 extern const char* const kExitCodes;
 extern const char* const kDiffExitCodes;
 extern const char* const kEncodeUsage;
+// The hidden first argument of a command that lists what it takes, for the shell's completion.
+extern const char* const kListOptions;
+
+// The usage lines a command's help shows; without them, its operands and then [OPTIONS].
+void setUsage(CLI::App& app, std::vector<std::string> lines);
 
 // The words of the command the line got to, which every message starts with: static texts
 // only, so that telling of exhausted memory needs no allocation.
@@ -68,6 +73,10 @@ std::optional<Extra> firstExtra(const CLI::App& app);
 std::string notExpected(const Extra& extra);
 std::string helpHint(const std::string& name);
 
+// Refuses wire input from a terminal, as encode refuses to write wire bytes to one, unless
+// force; shown is how messages name the input ("standard input", "'tty'").
+void refuseTerminalInput(const ByteSource& source, const std::string& shown, bool force);
+
 // Parses the arguments after the command's words; after "--" when operands_only. Prints the
 // help and returns false when it is asked for; the parser's own messages become UsageErrors.
 // value_options are the options that take a value, which may be empty ("--prefix=").
@@ -79,11 +88,31 @@ bool parseFlat(CLI::App& app, Arguments arguments, bool operands_only,
 void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
                    CommandPath& path, const OutOfMemoryWatch& watch);
 void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                   const OutOfMemoryWatch& watch);
+                   CommandPath& path, const OutOfMemoryWatch& watch);
 void diffCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                 const OutOfMemoryWatch& watch);
+                 CommandPath& path, const OutOfMemoryWatch& watch);
 void namesCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                  const OutOfMemoryWatch& watch);
+                  CommandPath& path, const OutOfMemoryWatch& watch);
+
+// A command of the tool: what help, the manual page and the shell's completion list.
+struct Command {
+  const char* name;
+  const char* summary;
+  void (*run)(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+              CommandPath& path, const OutOfMemoryWatch& watch);
+};
+
+// Every command, in the order help lists them.
+const std::vector<Command>& toolCommands();
+
+// What the tool writes on standard output for words (after the program's name); "" where
+// they are a usage error.
+std::string commandOutput(const Arguments& words, const ToolStreams& streams,
+                          const OutOfMemoryWatch& watch);
+
+// markora names --complete WORD...: the words the shell may put in place of the last WORD.
+void writeCompletions(const Arguments& words, const ToolStreams& streams,
+                      const OutOfMemoryWatch& watch);
 
 }  // namespace markora_tool
 

@@ -21,7 +21,7 @@
 namespace markora_tool {
 
 void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                   const OutOfMemoryWatch& watch) {
+                   CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
   CLI::App app("Read wire values until the input ends; print each one's text form on a line",
                "markora decode");
   app.allow_extras();
@@ -33,6 +33,7 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   bool annotate = false;
   bool json = false;
   bool keep_going = false;
+  bool force = false;
   std::string skip;
   app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
       ->required()
@@ -55,6 +56,7 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
                "are the --resync-run values after it, or whole values reach the end of the "
                "input (a heuristic: the wire form has no framing, so a value found there may "
                "be bytes that only look like one); a summary ends on standard error");
+  app.add_flag("--force", force, "read the bytes also where they come from a terminal");
   std::string resync_run;
   const CLI::Option* resync_run_option =
       app.add_option("--resync-run", resync_run,
@@ -107,9 +109,11 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   }
   DecodeSummary summary;
   if (file.empty() || file == "-") {
+    refuseTerminalInput(streams.input, "standard input", force);
     summary = decodeValues(type, streams.input, streams.output, request);
   } else {
     DescriptorSource input = DescriptorSource::open(file);
+    refuseTerminalInput(input, "'" + escapeControls(file) + "'", force);
     summary = decodeValues(type, input, streams.output, request);
   }
   if (keep_going) {

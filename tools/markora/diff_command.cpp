@@ -19,7 +19,7 @@
 namespace markora_tool {
 
 void diffCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                 const OutOfMemoryWatch& watch) {
+                 CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
   CLI::App app("Compare two captures value by value: each value that differs, with its first "
                "differing field and that field's offset in each, then the values one has and "
                "the other lacks",
@@ -30,6 +30,7 @@ void diffCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   std::string first;
   std::string second;
   std::string max_length;
+  bool force = false;
   app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
       ->required()
       ->type_name("");
@@ -42,6 +43,7 @@ void diffCommand(const Arguments& arguments, bool operands_only, const ToolStrea
                      "the most bytes a length prefix may say (default " +
                          std::to_string(kDefaultMaxLength) + "); one that says more is damage")
           ->type_name("N");
+  app.add_flag("--force", force, "read the bytes also where they come from a terminal");
   if (!parseFlat(app, arguments, operands_only, {"--max-length"}, streams, watch)) {
     return;
   }
@@ -67,6 +69,8 @@ void diffCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   const auto shown = [](const std::string& name) {
     return name == "-" ? std::string("standard input") : escapeControls(name);
   };
+  refuseTerminalInput(a ? *a : streams.input, shown(first), force);
+  refuseTerminalInput(b ? *b : streams.input, shown(second), force);
   const bool differ = diffCaptures(type, Capture{a ? *a : streams.input, shown(first)},
                                    Capture{b ? *b : streams.input, shown(second)},
                                    streams.output, limit);

@@ -34,6 +34,26 @@ std::string fieldList(const std::vector<FieldOption>& fields) {
   return options;
 }
 
+// The options of every TYPE: where the bytes go, and JSON Lines in place of options.
+const CLI::Option* addOutputOptions(CLI::App& app, std::string& output, bool& force,
+                                    bool& json) {
+  const CLI::Option* output_option =
+      app.add_option("--output", output,
+                     "write the bytes to FILE, made anew (-: standard output)")
+          ->type_name("FILE");
+  app.add_flag("--force", force, "write the bytes also where they go to a terminal");
+  app.add_flag("--json", json,
+               "read the values from JSON Lines, one object a line as decode --json writes "
+               "them, from the FILE after --json (default, and -: standard input)");
+  return output_option;
+}
+
+std::vector<std::string> usageOf(const std::string& type, bool enumeration) {
+  const std::string options = " [--output FILE] [--force]";
+  return {"markora encode " + type + (enumeration ? " VALUE" : " [--FIELD VALUE ...]") + options,
+          "markora encode " + type + " --json [FILE]" + options};
+}
+
 template <typename T>
 std::string typeDescription() {
   const std::string name(catalog::nameOf<T>());
@@ -116,18 +136,12 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
   CLI::App app(typeDescription<T>(), name);
   app.allow_extras();
   app.footer(dashAdvice<T>());
+  setUsage(app, usageOf(type, catalog::is_enumeration<T>));
   std::string output;
   bool force = false;
   bool json = false;
   std::vector<std::string> value_options = {"--output"};
-  const CLI::Option* output_option =
-      app.add_option("--output", output,
-                     "write the bytes to FILE, made anew (-: standard output)")
-          ->type_name("FILE");
-  app.add_flag("--force", force, "write the bytes also where they go to a terminal");
-  app.add_flag("--json", json,
-               "read the values from JSON Lines, one object a line as decode --json writes "
-               "them, from the FILE after --json (default, and -: standard input)");
+  const CLI::Option* output_option = addOutputOptions(app, output, force, json);
 
   std::string value;                          // an enumeration's VALUE
   std::map<std::string, std::string> fields;  // a record's field texts, by label
@@ -221,8 +235,14 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
 void printEncodeHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
   CLI::App encode("Write the wire form of one value: " + std::string(kEncodeUsage),
                   "markora encode");
-  encode.require_subcommand(0, 1);
-  encode.footer(kExitCodes);
+  setUsage(encode, usageOf("TYPE", false));
+  std::string output;
+  bool force = false;
+  bool json = false;
+  addOutputOptions(encode, output, force, json);
+  encode.footer("The fields of each TYPE, as options: markora encode TYPE --help, or markora "
+                "help encode TYPE.\n\n" +
+                std::string(kExitCodes));
   catalog::forEachType([&](auto tag) {
     using T = typename decltype(tag)::type;
     encode.add_subcommand(std::string(catalog::nameOf<T>()), typeDescription<T>())

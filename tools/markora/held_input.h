@@ -17,6 +17,8 @@ class ByteSource {
   // Up to size bytes into buffer, as soon as there are some; 0 at the end of the input.
   // Throws IoError when the input cannot be read.
   virtual std::size_t readSome(unsigned char* buffer, std::size_t size) = 0;
+  // Whether a person types it: keystrokes are no wire bytes.
+  virtual bool isTerminal() const { return false; }
 };
 
 class HeldInput {

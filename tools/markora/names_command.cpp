@@ -2,6 +2,7 @@
 #include "command_parsing.h"
 
 #include "out_of_memory.h"
+#include "suggestion.h"
 #include "text_display.h"
 #include "tool_errors.h"
 #include "type_dispatch.h"
@@ -12,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace markora_tool {
 namespace {
@@ -33,15 +35,24 @@ void printNames(std::ostream& out, const std::string& only) {
     }
   });
   if (!found) {
-    throw UsageError("unknown enumeration '" + escapeControls(only) +
-                     "'; the enumerations are " + catalog::typeNames(true));
+    std::vector<std::string> names;
+    catalog::forEachEnumeration(
+        [&](auto tag) { names.emplace_back(catalog::nameOf<typename decltype(tag)::type>()); });
+    const std::string nearest = nearestName(only, names);
+    throw UsageError("unknown enumeration '" + escapeControls(only) + "'; " +
+                     (nearest.empty() ? "the enumerations are " + catalog::typeNames(true)
+                                      : "did you mean " + nearest + "?"));
   }
 }
 
 }  // namespace
 
 void namesCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                  const OutOfMemoryWatch& watch) {
+                  CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
+  if (!operands_only && !arguments.empty() && arguments.front() == "--complete") {
+    writeCompletions(Arguments(arguments.begin() + 1, arguments.end()), streams, watch);
+    return;
+  }
   CLI::App app("List the enumerators of each enumeration with their numbers", "markora names");
   app.allow_extras();
   app.footer(kExitCodes);

@@ -207,6 +207,8 @@ DescriptorSource DescriptorSource::open(const std::string& path) {
   return DescriptorSource(descriptor, quotedPath(path), true);
 }
 
+bool DescriptorSource::isTerminal() const { return markora_tool::isTerminal(descriptor_); }
+
 std::size_t DescriptorSource::readSome(unsigned char* buffer, std::size_t size) {
   for (;;) {
     const long got = readDescriptor(descriptor_, buffer, size);

@@ -41,6 +41,8 @@ class DescriptorSource : public ByteSource {
   ~DescriptorSource() override;
 
   std::size_t readSome(unsigned char* buffer, std::size_t size) override;
+  // On Windows, a console, which the character device NUL is not.
+  bool isTerminal() const override;
 
  private:
   DescriptorSource(int descriptor, std::string name, bool owned);

@@ -1,5 +1,6 @@
 #include "text_display.h"
 
+#include "suggestion.h"
 #include "type_dispatch.h"
 
 #include "unicode_text.h"
@@ -293,8 +294,14 @@ std::streamsize LibraryText::Target::xsputn(const char* data, std::streamsize si
 }
 
 UsageError unknownType(std::string_view type) {
-  return UsageError("unknown type '" + escapeControls(std::string(type)) + "'; the types are " +
-                    markora_catalog::typeNames());
+  std::vector<std::string> names;
+  markora_catalog::forEachType([&](auto tag) {
+    names.emplace_back(markora_catalog::nameOf<typename decltype(tag)::type>());
+  });
+  const std::string nearest = nearestName(type, names);
+  return UsageError("unknown type '" + escapeControls(std::string(type)) + "'; " +
+                    (nearest.empty() ? "the types are " + markora_catalog::typeNames()
+                                     : "did you mean " + nearest + "?"));
 }
 
 }  // namespace markora_tool

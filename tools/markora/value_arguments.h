@@ -5,6 +5,7 @@
 #ifndef MARKORA_TOOL_VALUE_ARGUMENTS_H
 #define MARKORA_TOOL_VALUE_ARGUMENTS_H
 
+#include "suggestion.h"
 #include "tool_errors.h"
 
 #include <markora_catalog/types.h>
@@ -80,9 +81,15 @@ E parseEnumeration(const std::string& argument, const std::string& text) {
       return value;
     }
   }
-  throw UsageError(argument + ": " + detail::shown(text) + " names no " +
-                   std::string(catalog::nameOf<E>()) + "; give one of " +
-                   detail::enumeratorNames<E>() + ", or a 32-bit number");
+  std::vector<std::string> names;
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    names.emplace_back(enumerator.name);
+  }
+  const std::string nearest = nearestName(text, names);
+  throw UsageError(
+      argument + ": " + detail::shown(text) + " names no " + std::string(catalog::nameOf<E>()) +
+      (nearest.empty() ? "; give one of " + detail::enumeratorNames<E>() + ", or a 32-bit number"
+                       : "; did you mean " + nearest + "?"));
 }
 
 namespace detail {
