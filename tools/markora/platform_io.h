@@ -7,6 +7,8 @@
 #include "decoder.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ class DescriptorSource : public ByteSource {
   ~DescriptorSource() override;
 
   std::size_t readSome(unsigned char* buffer, std::size_t size) override;
+  // A regular file's size.
+  std::optional<std::uint64_t> knownSize() const override;
 
  private:
   DescriptorSource(int descriptor, std::string name, bool owned);
