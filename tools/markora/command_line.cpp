@@ -23,7 +23,7 @@
 namespace markora_tool {
 namespace {
 
-const char* const kCommands = "encode, decode, diff or names (markora --help)";
+const char* const kCommands = "encode, decode, diff, view or names (markora --help)";
 
 // ---- The command ----
 
@@ -38,6 +38,8 @@ void printHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
   app.add_subcommand(
       "decode", "Read wire values until the input ends; print each one's text form on a line");
   app.add_subcommand("diff", "Compare two captures value by value: markora diff TYPE A B");
+  app.add_subcommand("view",
+                     "Make a page of a capture: markora view TYPE [FILE] --output PAGE.html");
   app.add_subcommand("names", "List the enumerators of each enumeration with their numbers");
   const std::string help = app.help();
   watch.check();
@@ -71,6 +73,9 @@ void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandP
   } else if (command == "diff") {
     path.add("diff");
     diffCommand(rest, operands_only, streams, watch);
+  } else if (command == "view") {
+    path.add("view");
+    viewCommand(rest, operands_only, streams, watch);
   } else if (command == "names") {
     path.add("names");
     namesCommand(rest, operands_only, streams, watch);

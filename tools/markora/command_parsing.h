@@ -82,6 +82,8 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
                    const OutOfMemoryWatch& watch);
 void diffCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
                  const OutOfMemoryWatch& watch);
+void viewCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                 const OutOfMemoryWatch& watch);
 void namesCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
                   const OutOfMemoryWatch& watch);
 
