@@ -2,7 +2,7 @@
 // `markora encode` made and this script then damaged on purpose:
 //   node make_pages.mjs MARKORA OUT
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 const [markora, given] = process.argv.slice(2);
@@ -11,6 +11,8 @@ if (!markora || !given) {
   process.exit(2);
 }
 const out = path.resolve(given);
+// Made anew, so that no page of an earlier run is opened.
+rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 
 // The wire form of each value, from the JSON view's lines.
