@@ -78,7 +78,8 @@ void checkRegions(const Bytes& bytes, const std::vector<Json>& values, bool keep
         broken("a value's regions lie elsewhere than its JSON object");
       }
       ++value;
-      annotated = markora_tool::annotateValue<T>(bytes.data() + offset, bytes.size() - offset);
+      const auto first = static_cast<std::size_t>(offset);
+      annotated = markora_tool::annotateValue<T>(bytes.data() + first, bytes.size() - first);
       fields = &annotated.annotation;
       if (fields->shortfall || fields->consumed != line.at("size").get<std::uint64_t>() ||
           fields->fields.size() != line.at("regions").size()) {
