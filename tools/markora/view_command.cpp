@@ -25,6 +25,12 @@ namespace {
 constexpr std::uint64_t kPageBytes = 16 * 1024 * 1024;
 
 // A source that refuses to give more than the page shows, so that no capture is held past it.
+UsageError tooLong() {
+  return UsageError("the capture holds more than " + std::to_string(kPageBytes) +
+                    " bytes (16 MiB), the most a page shows; cut it first (head -c, or "
+                    "markora decode --skip to find a place)");
+}
+
 class PageSource : public ByteSource {
  public:
   explicit PageSource(ByteSource& source) : source_(source) {}
@@ -33,11 +39,16 @@ class PageSource : public ByteSource {
     const std::size_t got = source_.readSome(buffer, size);
     read_ += got;
     if (read_ > kPageBytes) {
-      throw UsageError("the capture holds more than " + std::to_string(kPageBytes) +
-                       " bytes (16 MiB), the most a page shows; cut it first (head -c, or "
-                       "markora decode --skip to find a place)");
+      throw tooLong();
     }
     return got;
+  }
+  // A file longer than a page is refused before any of it is walked.
+  void refuseTooLong() const {
+    const std::optional<std::uint64_t> size = source_.knownSize();
+    if (size && *size > kPageBytes) {
+      throw tooLong();
+    }
   }
   std::optional<std::uint64_t> knownSize() const override { return source_.knownSize(); }
 
@@ -86,13 +97,22 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   const bool from_input = file.empty() || file == "-";
   if (from_input) {
     PageSource input(streams.input);
+    input.refuseTooLong();
     summary = decodeValues(type, input, regions, request);
   } else {
     DescriptorSource source = DescriptorSource::open(file);
     PageSource input(source);
+    input.refuseTooLong();
     summary = decodeValues(type, input, regions, request);
   }
-  const std::string page = capturePage(regions.str(), from_input ? "standard input" : file);
+  std::string page;
+  {
+    // The stream's buffer goes before the page is made: no more than the lines and the page
+    // are held at once.
+    const std::string lines = regions.str();
+    regions.str(std::string());
+    page = capturePage(lines, from_input ? "standard input" : file);
+  }
   // Made once the page is, so that no failure before leaves an empty file behind.
   if (output != "-") {
     OutputFile page_file = OutputFile::create(output);
