@@ -50,6 +50,71 @@ std::vector<Json> jsonLines(const std::string& out) {
   return lines;
 }
 
+// The regions' JSON (decode --annotate --json): the regions tile the bytes exactly, each with
+// its own bytes in raw, none of length 0; each value's regions are the annotated view's fields
+// of that value, at their offsets with their sizes.
+template <typename T>
+void checkRegions(const Bytes& bytes, const std::vector<Json>& values, bool keep_going,
+                  std::size_t piece) {
+  DecodeRequest request;
+  request.view = DecodeView::annotate;
+  request.json = true;
+  request.keep_going = keep_going;
+  const Run run = decode(std::string(catalog::nameOf<T>()), bytes, request, piece);
+  std::uint64_t next = 0;
+  std::size_t value = 0;
+  for (const Json& line : jsonLines(run.out)) {
+    const std::uint64_t offset = line.at("offset").get<std::uint64_t>();
+    if (offset != next) {
+      broken("a region line starts at " + std::to_string(offset) + ", not at " +
+             std::to_string(next));
+    }
+    const markora_tool::Annotation* fields = nullptr;
+    markora_tool::AnnotatedValue<T> annotated;
+    if (line.contains("number")) {
+      // Without keep-going the values are those of the JSON view; with it, at least as many.
+      if (!keep_going && (value >= values.size() ||
+                          values[value].at("offset").get<std::uint64_t>() != offset)) {
+        broken("a value's regions lie elsewhere than its JSON object");
+      }
+      ++value;
+      const auto first = static_cast<std::size_t>(offset);
+      annotated = markora_tool::annotateValue<T>(bytes.data() + first, bytes.size() - first);
+      fields = &annotated.annotation;
+      if (fields->shortfall || fields->consumed != line.at("size").get<std::uint64_t>() ||
+          fields->fields.size() != line.at("regions").size()) {
+        broken("a value's regions are not its annotated fields");
+      }
+    }
+    std::size_t i = 0;
+    for (const Json& region : line.at("regions")) {
+      const std::uint64_t at = region.at("offset").get<std::uint64_t>();
+      const std::uint64_t length = region.at("length").get<std::uint64_t>();
+      if (at != next || length == 0 || at + length > bytes.size()) {
+        broken("the regions leave a gap, overlap or are empty at offset " +
+               std::to_string(next));
+      }
+      std::string raw;
+      markora_tool::appendHexBytes(raw, bytes.data() + at, static_cast<std::size_t>(length));
+      raw.erase(std::remove(raw.begin(), raw.end(), ' '), raw.end());
+      if (region.at("raw").get<std::string>() != raw) {
+        broken("the raw bytes of the region at offset " + std::to_string(at) + " are not its");
+      }
+      if (fields != nullptr &&
+          (fields->fields[i].offset + offset != at || fields->fields[i].size != length)) {
+        broken("the region at offset " + std::to_string(at) + " is not its annotated field");
+      }
+      ++i;
+      next = at + length;
+    }
+    next = std::max(next, offset);
+  }
+  if (next != bytes.size()) {
+    broken("the regions end at " + std::to_string(next) + " of " + std::to_string(bytes.size()) +
+           " bytes");
+  }
+}
+
 template <typename T>
 void check(const Bytes& bytes, std::size_t piece) {
   const std::string type(catalog::nameOf<T>());
@@ -135,6 +200,8 @@ void check(const Bytes& bytes, std::size_t piece) {
                           objects.back().at("offset").get<std::uint64_t>())) {
     broken("keep-going does not account for every byte");
   }
+  checkRegions<T>(bytes, objects, false, piece);
+  checkRegions<T>(bytes, objects, true, piece);
 }
 
 }  // namespace

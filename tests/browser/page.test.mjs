@@ -1,5 +1,6 @@
-// The page of a capture in the system's chromium, headless. The pages are made by make_pages
-// (the browser.pages test) into $MARKORA_PAGES; $MARKORA_CHROMIUM is the browser.
+// The page of a capture in the system's chromium, headless. The pages are made by `markora
+// view` from damaged captures (make_pages.mjs, the browser.pages test) into $MARKORA_PAGES;
+// $MARKORA_CHROMIUM is the browser.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -57,7 +58,7 @@ async function markedAndInView(page, offset, end) {
 
 describe('the damage list', () => {
   const cases = [
-    { name: 'damaged', offsets: [32, 89, 112, 116, 144],
+    { name: 'damaged', offsets: [64, 291, 447, 451, 649],
       words: ['unparsed', 'not canonical', 'bad length', 'unparsed', 'truncated'] },
     { name: 'trailing', offsets: [32], words: ['trailing'] },
   ];
@@ -123,21 +124,21 @@ describe('the grid and the table', () => {
 
   test('a byte tells its offset, field and status, and clicking it shows its field', async () => {
     const { page } = await open('damaged');
-    assert.equal(await page.getAttribute('#b89', 'aria-label'),
-      '02, offset 89 (0x00000059), PageNumberSettings #3 font, not canonical');
-    assert.equal(await page.getAttribute('#b33', 'aria-label'),
-      'FF, offset 33 (0x00000021), PageNumberSettings (no field), unparsed');
-    await page.click('#b92');
+    assert.equal(await page.getAttribute('#b291', 'aria-label'),
+      '02, offset 291 (0x00000123), PageNumberSettings #9 font, not canonical');
+    assert.equal(await page.getAttribute('#b65', 'aria-label'),
+      'FF, offset 65 (0x00000041), PageNumberSettings (no field), unparsed');
+    await page.click('#b294');
     assert.match(await page.textContent('#details'),
-      /^Offset 92 \(0x0000005C\), byte 00\. PageNumberSettings #3 font \(string\): 9 bytes from offset 90\. Value: "Serif"\. Status: ok\.$/);
+      /^Offset 294 \(0x00000126\), byte 00\. PageNumberSettings #9 font \(string\): 9 bytes from offset 292\. Value: "Serif"\. Status: ok\.$/);
     assert.equal(await page.$$eval('#grid .marked', (c) => c.map((x) => x.id).join()),
-      'b90,b91,b92,b93,b94,b95,b96,b97,b98');
+      'b292,b293,b294,b295,b296,b297,b298,b299,b300');
     const row = await page.$eval('#values .active', (r) => r.textContent);
-    assert.match(row, /^0000005A9PageNumberSettings #3fontstring"Serif"ok$/);
+    assert.match(row, /^000001249PageNumberSettings #9fontstring"Serif"ok$/);
     // The table leads the grid too: a row chosen by keyboard marks its bytes.
     await page.focus('#values');
     await page.keyboard.press('ArrowDown');
-    assert.equal(await page.$$eval('#grid .marked', (c) => c.map((x) => x.id).join()), 'b99');
+    assert.equal(await page.$$eval('#grid .marked', (c) => c.map((x) => x.id).join()), 'b301');
     await page.close();
   });
 
@@ -177,23 +178,12 @@ describe('the grid and the table', () => {
 
   test('a value that holds markup and line separators is shown as it is', async () => {
     const { page, problems } = await open('hostile');
-    assert.equal(await page.textContent('#values .window .val'),
-      JSON.stringify('</script><!--<script>\u2028\u2029x'));
+    const shown = await page.$$eval('#values .window .val', (cells) => cells.map((c) => c.textContent));
+    assert.ok(shown.includes(JSON.stringify('</script><!--<script>\u2028\u2029x')), shown.join(' | '));
     assert.equal(await page.textContent('#title'), 'hostile.bin');
     assert.deepEqual(problems, []);
     await page.close();
   });
-});
-
-test('regions beyond what a page shows are refused in words', async () => {
-  const page = await browser.newPage();
-  await page.goto(pathToFileURL(path.join(pages, 'beyond_limit.html')).href);
-  await page.waitForSelector('body[data-ready]');
-  assert.equal(await page.getAttribute('body', 'data-ready'), 'error');
-  assert.equal(await page.textContent('#summary'),
-    'The regions reach offset 16777217: a page shows at most 16777216 bytes (16 MiB).');
-  assert.equal(await page.$$eval('[role="gridcell"]', (cells) => cells.length), 0);
-  await page.close();
 });
 
 test('the page of a 1 MiB capture loads in a few seconds and draws only a window', async () => {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,6 +25,7 @@ class BytesSource : public markora_tool::ByteSource {
     next_ += count;
     return count;
   }
+  std::optional<std::uint64_t> knownSize() const override { return bytes_.size(); }
 
  private:
   markora_catalog::Bytes bytes_;

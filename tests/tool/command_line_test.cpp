@@ -211,6 +211,23 @@ std::vector<CommandCase> everyCommand() {
        {"decode", "PageNumberSettings", "--keep-going"},
        wireOf(settings) + Bytes{0xFF, 0xFF, 0xFF} + wireOf(settings, settings, settings),
        markora_tool::kExitDamagedInput},
+      {"markora decode",
+       {"decode", "PageNumberSettings", "--annotate", "--json", "--keep-going"},
+       wireOf(settings) + Bytes{0xFF, 0xFF, 0xFF} + wireOf(settings, settings, settings),
+       markora_tool::kExitDamagedInput},
+      {"markora decode",
+       {"decode", "TextParams", "--annotate", "--json"},
+       cut,
+       markora_tool::kExitDamagedInput},
+      {"markora view", {"view", "--help"}, {}, 0},
+      {"markora view",
+       {"view", "PageNumberSettings", "--output", "-"},
+       wireOf(settings) + Bytes{0xFF, 0xFF, 0xFF} + wireOf(settings, settings, settings),
+       markora_tool::kExitDamagedInput},
+      {"markora view",
+       {"view", "TextParams", "-", "--output", temporaryPath("markora-sweep.html")},
+       wireOf(hello),
+       0},
       {"markora encode PageNumberSettings",
        {"encode", "PageNumberSettings", "--json"},
        textBytes("{\"fields\":{\"prefix\":\"Page \",\"font\":{\"hex\":\"FF\"}},"
@@ -258,7 +275,10 @@ class EveryCommand : public testing::TestWithParam<CommandCase> {
     whole_.run(arguments_);
     ASSERT_EQ(whole_.code, GetParam().code) << whole_.err_buffer.str();
   }
-  void TearDown() override { std::remove(temporaryPath("markora-sweep.bin").c_str()); }
+  void TearDown() override {
+    std::remove(temporaryPath("markora-sweep.bin").c_str());
+    std::remove(temporaryPath("markora-sweep.html").c_str());
+  }
 
   // Out of memory, told on one line by the words of the command the tool had got to, after
   // what the whole run prints first.

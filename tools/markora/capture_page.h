@@ -1,7 +1,7 @@
 // The page of a capture: one self-contained HTML file that shows a capture's regions (where
 // each field lies, its bytes, value and status) as a hex grid, a table of values and a list of
 // the damage. It loads nothing from outside and works opened from disk. The regions' format is
-// described in view/README.md; the page's code lives in view/ and is embedded at build time.
+// described in docs/tool.md; the page's code lives in view/ and is embedded at build time.
 #ifndef MARKORA_TOOL_CAPTURE_PAGE_H
 #define MARKORA_TOOL_CAPTURE_PAGE_H
 

@@ -26,7 +26,7 @@
 namespace markora_tool {
 namespace {
 
-// The words "encode, decode, diff, names or help (markora --help)", from the table.
+// The words "encode, decode, diff, view, names or help (markora --help)", from the table.
 std::string commandList() {
   std::string list;
   const std::vector<Command>& commands = toolCommands();
@@ -186,6 +186,8 @@ const std::vector<Command>& toolCommands() {
       {"decode", "Read wire values until the input ends; print each one's text form on a line",
        decodeCommand},
       {"diff", "Compare two captures value by value: markora diff TYPE A B", diffCommand},
+      {"view", "Make a page of a capture: markora view TYPE [FILE] --output PAGE.html",
+       viewCommand},
       {"names", "List the enumerators of each enumeration with their numbers", namesCommand},
       {"help",
        "Show the help of the tool, of a COMMAND, or of encode's TYPE: markora help "

@@ -91,6 +91,8 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
                    CommandPath& path, const OutOfMemoryWatch& watch);
 void diffCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
                  CommandPath& path, const OutOfMemoryWatch& watch);
+void viewCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                 CommandPath& path, const OutOfMemoryWatch& watch);
 void namesCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
                   CommandPath& path, const OutOfMemoryWatch& watch);
 

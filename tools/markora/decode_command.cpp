@@ -42,14 +42,15 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   CLI::Option* hex_option = app.add_flag("--hex", hex, "print each value's bytes before it");
   CLI::Option* annotate_option = app.add_flag(
       "--annotate", annotate,
-      "print every field of each value on a line of its own: offset, bytes, decoded value");
+      "print every field of each value on a line of its own: offset, bytes, decoded value; "
+      "with --json, each value's and each damaged range's regions, which hold every byte once");
   CLI::Option* json_option = app.add_flag(
       "--json", json,
       "print each value as a JSON object on a line of its own (JSON Lines): type, number, "
       "offset, size and fields; damage as an object of its own");
   hex_option->excludes(annotate_option)->excludes(json_option);
-  annotate_option->excludes(hex_option)->excludes(json_option);
-  json_option->excludes(hex_option)->excludes(annotate_option);
+  annotate_option->excludes(hex_option);
+  json_option->excludes(hex_option);
   app.add_flag("--keep-going", keep_going,
                "past damage, go on at the first offset after it where a whole value is "
                "canonical (presence bytes 00 or 01, every length within --max-length) and so "

@@ -100,6 +100,22 @@ std::vector<NonCanonicalByte> nonCanonical(const Walk& walk, const WireLayout& l
   return found;
 }
 
+void regionsUpToDamage(RegionLines& regions, HeldInput& input, const Damage& damage,
+                       const Walk& walk, const WireLayout& layout, std::size_t kept,
+                       std::size_t held) {
+  const Region& bad = walk.regions[walk.bad];
+  const std::size_t extent =
+      walk.status == RegionStatus::truncated ? held : static_cast<std::size_t>(bad.offset + 4);
+  regions.damage(damage, walk, layout, input.data() + kept, damage.offset, extent, {});
+  input.drop(kept + extent);
+  const std::string message = "decoding stops at the damage at offset " +
+                              std::to_string(damage.offset) + ": --keep-going goes on past it";
+  do {
+    regions.unparsed(input.data(), input.size(), input.base(), message);
+    input.drop(input.size());
+  } while (input.readMore());
+}
+
 ToolError disagreement(std::string_view type, std::uint64_t number) {
   return ToolError(kExitInternal, "the walk of " + std::string(type) + " #" +
                                       std::to_string(number) +

@@ -5,6 +5,7 @@
 
 #include "annotated_decode.h"
 #include "held_input.h"
+#include "region_lines.h"
 #include "resync.h"
 #include "value_printer.h"
 #include "wire_walk.h"
@@ -94,6 +95,13 @@ std::vector<NonCanonicalByte> nonCanonical(const Walk& walk, const WireLayout& l
 
 ToolError disagreement(std::string_view type, std::uint64_t number);
 
+// The regions of the damaged value at the start of the held bytes after kept, held of them,
+// when decoding stops there: its fields up to the damage, then every byte left in the input
+// as unparsed.
+void regionsUpToDamage(RegionLines& regions, HeldInput& input, const Damage& damage,
+                       const Walk& walk, const WireLayout& layout, std::size_t kept,
+                       std::size_t held);
+
 // "3 bytes from offset 32 hold no value"
 std::string noValueIn(std::uint64_t offset, std::uint64_t size);
 
@@ -134,6 +142,11 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
   const catalog::Stream stream = catalog::streamOf();
   Annotator annotator;
   Walk walk;
+  std::optional<RegionLines> regions;
+  if (request.view == DecodeView::annotate && request.json) {
+    regions.emplace(out, catalog::nameOf<T>(), source.knownSize(), request.max_length);
+  }
+  std::vector<unsigned char> passed;  // with regions, the bytes the resync passes over
   // The bytes of the value printed last, held first: past damage the resync looks into them,
   // since damage that shortens a value may make it reach into the values after it.
   std::size_t kept = 0;
@@ -147,12 +160,19 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
       const auto size = static_cast<std::size_t>(walk.consumed);
       const T value = decodeWhole<T>(first, size, stream, context, number);
       const Annotation* annotation = nullptr;
-      if (request.view == DecodeView::annotate) {
+      if (request.view == DecodeView::annotate && !regions) {
         annotation = &annotator.annotate(walk, layout, first, size);
       }
-      printer.whole(value, annotation, first, size, offset, number,
-                    request.json ? nonCanonical(walk, layout, first, offset)
-                                 : std::vector<NonCanonicalByte>());
+      if (regions) {
+        regions->value(walk, layout, first, offset, number);
+        if (!request.keep_going) {
+          regions->release();
+        }
+      } else {
+        printer.whole(value, annotation, first, size, offset, number,
+                      request.json ? nonCanonical(walk, layout, first, offset)
+                                   : std::vector<NonCanonicalByte>());
+      }
       input.drop(kept);
       kept = request.keep_going ? size : 0;
       if (kept == 0) {
@@ -173,7 +193,9 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
       printer.partial<T>(annotation, corrupt, offset, number);
     }
     if (!request.keep_going) {
-      if (request.json) {
+      if (regions) {
+        regionsUpToDamage(*regions, input, damage, walk, layout, kept, held);
+      } else if (request.json) {
         printer.damage<T>(damage, offset);
       }
       printer.flush();
@@ -182,24 +204,41 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
     }
     // The value printed before starts the held bytes; decoding may go back into it.
     const std::uint64_t before = input.base();
+    passed.clear();
+    input.recordDropped(regions ? &passed : nullptr);
     resync(input, layout, request.max_length, request.resync_run, kept);
+    input.recordDropped(nullptr);
     kept = 0;
     const std::uint64_t resumed = input.base();
     const std::uint64_t from = resumed < offset ? before : offset;
     damage.size = resumed - from;
     summary.damaged.push_back(DamagedRange{from, *damage.size});
     summary.bytes = std::max(summary.bytes, resumed);
-    printer.damage<T>(damage, from);
+    const std::string told =
+        damage.message + "; " +
+        (from < offset
+             ? "the value printed at offset " + std::to_string(from) + " is damaged too: "
+             : std::string()) +
+        noValueIn(from, *damage.size) + ", decoding goes " +
+        (from < offset ? "back to" : "on at") + " offset " + std::to_string(resumed);
+    if (regions) {
+      if (from < offset) {
+        regions->forget();
+      } else {
+        regions->release();
+      }
+      regions->damage(damage, walk, layout, passed.data() + (from - before), from, *damage.size,
+                      told);
+    } else {
+      printer.damage<T>(damage, from);
+    }
     if (request.report) {
       printer.flush();
-      request.report(
-          damage.message + "; " +
-          (from < offset
-               ? "the value printed at offset " + std::to_string(from) + " is damaged too: "
-               : std::string()) +
-          noValueIn(from, *damage.size) + ", decoding goes " +
-          (from < offset ? "back to" : "on at") + " offset " + std::to_string(resumed));
+      request.report(told);
     }
+  }
+  if (regions) {
+    regions->release();
   }
   printer.flush();
   return summary;

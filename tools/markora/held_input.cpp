@@ -52,6 +52,9 @@ bool HeldInput::hold(std::uint64_t count) {
 }
 
 void HeldInput::drop(std::size_t count) {
+  if (recorded_ != nullptr) {
+    recorded_->insert(recorded_->end(), data(), data() + count);
+  }
   first_ += count;
   base_ += count;
   if (first_ == bytes_.size()) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace markora_tool {
@@ -19,6 +20,8 @@ class ByteSource {
   virtual std::size_t readSome(unsigned char* buffer, std::size_t size) = 0;
   // Whether a person types it: keystrokes are no wire bytes.
   virtual bool isTerminal() const { return false; }
+  // The input's size in bytes, where it is known before it is read (a file, not a pipe).
+  virtual std::optional<std::uint64_t> knownSize() const { return std::nullopt; }
 };
 
 class HeldInput {
@@ -39,6 +42,9 @@ class HeldInput {
   // Forgets the first count held bytes. The storage moves only once what is forgotten is
   // most of it, so each byte moves a bounded number of times.
   void drop(std::size_t count);
+  // While into is set, the bytes drop() forgets are appended to it (the regions' JSON keeps
+  // the bytes that the resync passes over).
+  void recordDropped(std::vector<unsigned char>* into) { recorded_ = into; }
   // Passes count bytes of the input, held or not; false when it ends first.
   bool skip(std::uint64_t count);
 
@@ -49,6 +55,7 @@ class HeldInput {
   std::size_t first_ = 0;
   std::uint64_t base_ = 0;
   bool ended_ = false;
+  std::vector<unsigned char>* recorded_ = nullptr;
 };
 
 }  // namespace markora_tool

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -219,6 +220,21 @@ std::size_t DescriptorSource::readSome(unsigned char* buffer, std::size_t size) 
       failWith("cannot read " + name_, errno);
     }
   }
+}
+
+std::optional<std::uint64_t> DescriptorSource::knownSize() const {
+#ifdef _WIN32
+  struct _stat64 status {};
+  if (::_fstat64(descriptor_, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG) {
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+#else
+  struct stat status {};
+  if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode)) {
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+#endif
+  return std::nullopt;
 }
 
 // ---- DescriptorOutput ----

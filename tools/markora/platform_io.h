@@ -7,6 +7,8 @@
 #include "decoder.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -43,6 +45,8 @@ class DescriptorSource : public ByteSource {
   std::size_t readSome(unsigned char* buffer, std::size_t size) override;
   // On Windows, a console, which the character device NUL is not.
   bool isTerminal() const override;
+  // A regular file's size.
+  std::optional<std::uint64_t> knownSize() const override;
 
  private:
   DescriptorSource(int descriptor, std::string name, bool owned);

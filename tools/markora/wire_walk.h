@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct WireItem {
   // enumeration's marshaller, for the annotated view.
   void (*show_enumeration)(std::string& shown, const catalog::Stream& stream,
                            const catalog::WireContext& context, LibraryText& text) = nullptr;
+  // An enumeration: the value in stream, its number in number and its name returned (empty
+  // for a number no enumerator has), for the regions' JSON.
+  std::string_view (*read_enumerator)(const catalog::Stream& stream,
+                                      const catalog::WireContext& context,
+                                      int& number) = nullptr;
 };
 
 // A type's items in wire order, nested records flattened.
@@ -108,12 +114,26 @@ void showEnumeration(std::string& shown, const catalog::Stream& stream,
   shown += ')';
 }
 
+template <typename E>
+std::string_view readEnumerator(const catalog::Stream& stream,
+                                const catalog::WireContext& context, int& number) {
+  const E value = catalog::Wire<E>::decode(stream, context);
+  number = static_cast<int>(value);
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    if (enumerator.value == value) {
+      return enumerator.name;
+    }
+  }
+  return {};
+}
+
 template <typename V>
 void appendLayout(WireLayout& layout, const std::string& path) {
   if constexpr (catalog::kindOf<V>() == catalog::WireKind::record) {
     appendRecord<V>(layout, path + ".");
   } else if constexpr (catalog::kindOf<V>() == catalog::WireKind::enumeration) {
-    layout.push_back(WireItem{path, catalog::WireKind::enumeration, 0, &showEnumeration<V>});
+    layout.push_back(WireItem{path, catalog::WireKind::enumeration, 0, &showEnumeration<V>,
+                              &readEnumerator<V>});
   } else {
     layout.push_back({path, catalog::kindOf<V>(), 0});
   }
@@ -127,7 +147,8 @@ template <typename T>
 WireLayout makeLayout() {
   WireLayout made;
   if constexpr (catalog::is_enumeration<T>) {
-    made.push_back(WireItem{"value", catalog::WireKind::enumeration, 0, &showEnumeration<T>});
+    made.push_back(WireItem{"value", catalog::WireKind::enumeration, 0, &showEnumeration<T>,
+                            &readEnumerator<T>});
   } else {
     appendRecord<T>(made, "");
   }

@@ -1,0 +1,79 @@
+// The annotation as data (decode --annotate --json, and the page of a capture): one JSON object
+// a line for each value and each damaged range, whose regions hold every byte walked exactly
+// once, damage always as a real range of bytes. The format is described in docs/tool.md.
+#ifndef MARKORA_TOOL_REGION_LINES_H
+#define MARKORA_TOOL_REGION_LINES_H
+
+#include "value_printer.h"
+#include "wire_walk.h"
+
+#include <markora_catalog/wire.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace markora_tool {
+
+class RegionLines {
+ public:
+  // Bytes of one region of bytes that hold no value; a longer range is split, so that no line
+  // grows with the capture.
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  // type names the type walked; capture_size is the input's size where it is known.
+  RegionLines(std::ostream& out, std::string_view type,
+              std::optional<std::uint64_t> capture_size, std::uint64_t max_length);
+  RegionLines(const RegionLines&) = delete;
+  RegionLines& operator=(const RegionLines&) = delete;
+
+  // The line of a whole value, held back until release(): past damage the resync may find it
+  // damaged too, and forget() drops it.
+  void value(const Walk& walk, const WireLayout& layout, const unsigned char* data,
+             std::uint64_t offset, std::uint64_t number);
+  void release();
+  void forget();
+
+  // The line of the damaged range of size bytes at bytes, from the input's offset from on.
+  // The regions of walk (of the value at damage.offset) that end within the range are kept;
+  // the bytes after them are unparsed, told by passed.
+  void damage(const detail::Damage& damage, const Walk& walk, const WireLayout& layout,
+              const unsigned char* bytes, std::uint64_t from, std::uint64_t size,
+              const std::string& passed);
+
+  // Bytes no value was read from, size of them at offset: lines of kPiece bytes at most.
+  void unparsed(const unsigned char* bytes, std::size_t size, std::uint64_t offset,
+                const std::string& message);
+
+  void flush();
+
+ private:
+  void begin(std::uint64_t offset, std::uint64_t size);
+  void region(std::uint64_t offset, const unsigned char* bytes, std::size_t length,
+              const char* status, const WireItem* item, bool whole, const std::string& message);
+  void appendValue(const WireItem& item, const unsigned char* bytes, std::size_t size);
+  const std::string& pathOf(const WireLayout& layout, std::size_t item);
+  void end();
+  void write(const std::string& text);
+
+  std::ostream& out_;
+  std::string type_;
+  std::optional<std::uint64_t> capture_size_;
+  std::uint64_t max_length_;
+  std::string line_;
+  std::string held_;  // the value line held back
+  std::size_t regions_ = 0;
+  const WireLayout* paths_of_ = nullptr;
+  std::vector<std::string> paths_;  // each item's path as a JSON array
+  std::shared_ptr<tx::ByteStream> stream_;
+  catalog::WireContext context_;
+};
+
+}  // namespace markora_tool
+
+#endif  // MARKORA_TOOL_REGION_LINES_H

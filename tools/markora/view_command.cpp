@@ -1,0 +1,140 @@
+// markora view: a page of a capture, made from the regions of its walk.
+#include "command_parsing.h"
+
+#include "capture_page.h"
+#include "decoder.h"
+#include "out_of_memory.h"
+#include "platform_io.h"
+#include "text_display.h"
+#include "tool_errors.h"
+#include "type_dispatch.h"
+
+#include <markora_catalog/types.h>
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace markora_tool {
+namespace {
+
+// The most a page shows: beyond it the grid is taller than a browser lays out.
+constexpr std::uint64_t kPageBytes = 16 * 1024 * 1024;
+
+// A source that refuses to give more than the page shows, so that no capture is held past it.
+UsageError tooLong() {
+  return UsageError("the capture holds more than " + std::to_string(kPageBytes) +
+                    " bytes (16 MiB), the most a page shows; cut it first (head -c, or "
+                    "markora decode --skip to find a place)");
+}
+
+class PageSource : public ByteSource {
+ public:
+  explicit PageSource(ByteSource& source) : source_(source) {}
+
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+    const std::size_t got = source_.readSome(buffer, size);
+    read_ += got;
+    if (read_ > kPageBytes) {
+      throw tooLong();
+    }
+    return got;
+  }
+  // A file longer than a page is refused before any of it is walked.
+  void refuseTooLong() const {
+    const std::optional<std::uint64_t> size = source_.knownSize();
+    if (size && *size > kPageBytes) {
+      throw tooLong();
+    }
+  }
+  std::optional<std::uint64_t> knownSize() const override { return source_.knownSize(); }
+
+ private:
+  ByteSource& source_;
+  std::uint64_t read_ = 0;
+};
+
+}  // namespace
+
+void viewCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
+                 CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
+  CLI::App app("Make a page of a capture: its damage, a hex grid and a table of its fields, "
+               "in one HTML file that loads nothing from outside",
+               "markora view");
+  app.allow_extras();
+  app.footer(kExitCodes);
+  std::string type;
+  std::string file;
+  std::string output;
+  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
+      ->required()
+      ->type_name("");
+  app.add_option("FILE", file, "the wire bytes (default, and -: standard input)")->type_name("");
+  app.add_option("--output", output, "write the page to FILE, made anew (-: standard output)")
+      ->required()
+      ->type_name("FILE");
+  bool force = false;
+  app.add_flag("--force", force, "read the bytes also where they come from a terminal");
+  if (!parseFlat(app, arguments, operands_only, {"--output"}, streams, watch)) {
+    return;
+  }
+  if (const std::optional<Extra> extra = firstExtra(app)) {
+    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
+  }
+  checkType(type);
+  output = unmarked(std::move(output));
+  if (output.empty()) {
+    throw UsageError(
+        "--output: an empty FILE names no file; give a file name, or - for standard output");
+  }
+  DecodeRequest request;
+  request.view = DecodeView::annotate;
+  request.json = true;
+  request.keep_going = true;
+  std::ostringstream regions;
+  DecodeSummary summary;
+  const bool from_input = file.empty() || file == "-";
+  if (from_input) {
+    refuseTerminalInput(streams.input, "standard input", force);
+    PageSource input(streams.input);
+    input.refuseTooLong();
+    summary = decodeValues(type, input, regions, request);
+  } else {
+    DescriptorSource source = DescriptorSource::open(file);
+    refuseTerminalInput(source, "'" + escapeControls(file) + "'", force);
+    PageSource input(source);
+    input.refuseTooLong();
+    summary = decodeValues(type, input, regions, request);
+  }
+  std::string page;
+  {
+    // The stream's buffer goes before the page is made: no more than the lines and the page
+    // are held at once.
+    const std::string lines = regions.str();
+    regions.str(std::string());
+    page = capturePage(lines, from_input ? "standard input" : file);
+  }
+  // Made once the page is, so that no failure before leaves an empty file behind.
+  if (output != "-") {
+    OutputFile page_file = OutputFile::create(output);
+    page_file.write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+    page_file.close();
+  } else {
+    streams.output.write(page.data(), static_cast<std::streamsize>(page.size()));
+    streams.output.flush();
+    if (!streams.output) {
+      throw IoError("cannot write standard output");
+    }
+  }
+  if (!summary.damaged.empty()) {
+    throw DamagedInput(summaryText(summary));
+  }
+  const std::string told = app.get_name() + ": " + summaryText(summary) + "\n";
+  streams.error << told;
+  streams.error.flush();
+}
+
+}  // namespace markora_tool
