@@ -1,5 +1,6 @@
 #include "resync.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,8 +13,10 @@ constexpr int kTurns = 8;
 
 // What one whole value is worth against bytes that are in none, for swallowed().
 constexpr std::int64_t kBytesAValue = 64;
-// Values longer than this are not searched for the values they swallow.
-constexpr std::size_t kSwallowedLimit = 4 * 1024 * 1024;
+// Only this many of a value's first bytes are searched for the values it swallowed: they
+// start near its start, where the damage is, and so a resync costs a bounded number of walks
+// however long the value it finds.
+constexpr std::size_t kSwallowedWindow = 4 * 1024;
 
 namespace {
 
@@ -51,19 +54,21 @@ bool holdsRun(HeldInput& input, const WireLayout& layout, std::uint64_t max_leng
 
 std::size_t swallowed(const unsigned char* data, std::size_t end, const WireLayout& layout,
                       std::uint64_t max_length, Walk& walk) {
-  if (end < 2 || end > kSwallowedLimit) {
+  if (end < 2) {
     return end;
   }
-  // score[i]: the most that the bytes from i to end explain, kBytesAValue a whole canonical
-  // value and -1 a byte that is in none; found back to front, each offset walked once.
-  std::vector<std::int64_t> score(end + 1, 0);
-  std::vector<bool> takes(end + 1, false);  // the best from i starts with a value at i
-  for (std::size_t i = end - 1; i >= 1; --i) {
+  const std::size_t searched = std::min(end, kSwallowedWindow);
+  // score[i]: the most that the bytes from i to the window's end explain, kBytesAValue a whole
+  // canonical value and -1 a byte that is in none; found back to front, each offset walked
+  // once. A value that reaches past the window counts as one.
+  std::vector<std::int64_t> score(searched + 1, 0);
+  std::vector<bool> takes(searched + 1, false);  // the best from i starts with a value at i
+  for (std::size_t i = searched - 1; i >= 1; --i) {
     score[i] = score[i + 1] - 1;
     walkValue(layout, data + i, end - i, max_length, walk);
     if (walk.status == RegionStatus::ok) {
-      const std::int64_t taken =
-          kBytesAValue + score[i + static_cast<std::size_t>(walk.consumed)];
+      const auto next = i + static_cast<std::size_t>(walk.consumed);
+      const std::int64_t taken = kBytesAValue + (next < searched ? score[next] : 0);
       if (taken > score[i]) {
         score[i] = taken;
         takes[i] = true;
