@@ -179,6 +179,34 @@ void registerCosts() {
       })->Unit(benchmark::kMillisecond);
     }
   }
+  // A capture of real values damaged every 30 values: past 2 MiB, bytes after the damage can
+  // read as a value of megabytes that fits, whose swallowed values the resync searches for.
+  for (const std::size_t mebibytes : {1u, 2u, 4u, 8u}) {
+    const std::string name =
+        "ToolKeepGoing/PageNumberSettings/damaged/" + std::to_string(mebibytes) + "MiB";
+    benchmark::RegisterBenchmark(name.c_str(), [mebibytes](benchmark::State& state) {
+      const std::vector<velt::iface::markora::PageNumberSettings> values =
+          catalog::sampleValues<velt::iface::markora::PageNumberSettings>();
+      catalog::Bytes bytes;
+      for (std::size_t i = 0; bytes.size() < (mebibytes << 20); ++i) {
+        const catalog::Bytes wire = catalog::wireForm(values[i % values.size()]);
+        bytes.insert(bytes.end(), wire.begin(), wire.end());
+        if (i % 30 == 29) {
+          bytes.insert(bytes.end(), {0xff, 0xff, 0xff});
+        }
+      }
+      markora_tool::DecodeRequest request;
+      request.keep_going = true;
+      for (auto _ : state) {
+        CaptureSource input(bytes);
+        NullSink sink;
+        std::ostream out(&sink);
+        markora_tool::decodeValues("PageNumberSettings", input, out, request);
+      }
+      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                              static_cast<std::int64_t>(bytes.size()));
+    })->Unit(benchmark::kMillisecond);
+  }
   for (const std::size_t mebibytes : {4u, 8u, 16u, 32u}) {
     const std::string name = "ToolDiff/TextParams/text/" + std::to_string(mebibytes) + "MiB";
     benchmark::RegisterBenchmark(name.c_str(), [mebibytes](benchmark::State& state) {
