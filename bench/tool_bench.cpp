@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ios>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -179,14 +180,19 @@ void registerCosts() {
       })->Unit(benchmark::kMillisecond);
     }
   }
-  // A capture of real values damaged every 30 values: past 2 MiB, bytes after the damage can
-  // read as a value of megabytes that fits, whose swallowed values the resync searches for.
+  // The walk-through's capture of three values, damaged every 30 values: past 2 MiB, bytes
+  // after the damage read as a value of megabytes that fits, whose swallowed values the resync
+  // searches for.
   for (const std::size_t mebibytes : {1u, 2u, 4u, 8u}) {
     const std::string name =
         "ToolKeepGoing/PageNumberSettings/damaged/" + std::to_string(mebibytes) + "MiB";
     benchmark::RegisterBenchmark(name.c_str(), [mebibytes](benchmark::State& state) {
-      const std::vector<velt::iface::markora::PageNumberSettings> values =
-          catalog::sampleValues<velt::iface::markora::PageNumberSettings>();
+      namespace mk = velt::iface::markora;
+      const std::vector<mk::PageNumberSettings> values = {
+          {1, mk::PAGENUMBERLOCATION_BOTTOM_CENTER, "Page ", "", "Serif", std::nullopt},
+          {2, mk::PAGENUMBERLOCATION_BOTTOM_CENTER, "Page ", " of 3", std::nullopt, 10},
+          {3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Seite ", "", "Serif", 10},
+      };
       catalog::Bytes bytes;
       for (std::size_t i = 0; bytes.size() < (mebibytes << 20); ++i) {
         const catalog::Bytes wire = catalog::wireForm(values[i % values.size()]);
