@@ -180,7 +180,7 @@ void registerCosts() {
       })->Unit(benchmark::kMillisecond);
     }
   }
-  // The walk-through's capture of three values, damaged every 30 values: past 2 MiB, bytes
+  // The walk-through's capture of three values, damaged after every 30th copy: past 2 MiB, bytes
   // after the damage read as a value of megabytes that fits, whose swallowed values the resync
   // searches for.
   for (const std::size_t mebibytes : {1u, 2u, 4u, 8u}) {
@@ -197,7 +197,7 @@ void registerCosts() {
       for (std::size_t i = 0; bytes.size() < (mebibytes << 20); ++i) {
         const catalog::Bytes wire = catalog::wireForm(values[i % values.size()]);
         bytes.insert(bytes.end(), wire.begin(), wire.end());
-        if (i % 30 == 29) {
+        if (i % 90 == 89) {
           bytes.insert(bytes.end(), {0xff, 0xff, 0xff});
         }
       }

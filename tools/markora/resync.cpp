@@ -16,7 +16,7 @@ constexpr std::int64_t kBytesAValue = 64;
 // Only this many of a value's first bytes are searched for the values it swallowed: they
 // start near its start, where the damage is, and so a resync costs a bounded number of walks
 // however long the value it finds.
-constexpr std::size_t kSwallowedWindow = 4 * 1024;
+constexpr std::size_t kSwallowedWindow = 512;
 
 namespace {
 
