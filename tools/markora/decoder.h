@@ -186,6 +186,11 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
     kept = 0;
     const std::uint64_t resumed = input.base();
     const std::uint64_t from = resumed < offset ? before : offset;
+    if (from < offset) {
+      // The value printed before is retracted: not counted, and the next value takes its
+      // number, as if the damage had been seen where it starts.
+      --summary.values;
+    }
     damage.size = resumed - from;
     summary.damaged.push_back(DamagedRange{from, *damage.size});
     summary.bytes = std::max(summary.bytes, resumed);
