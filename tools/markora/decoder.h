@@ -122,7 +122,18 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
                              const WireLayout& layout) {
   using namespace detail;
   ValuePrinter printer(out, request.view, request.json, request.max_length);
-  HeldInput input(source, [&] { printer.flush(); });
+  // A flush before a wait that fails is held until the value waited for is known, so that
+  // damage found in it is told too, after the failure.
+  std::optional<IoError> unwritten;
+  HeldInput input(source, [&] {
+    if (!unwritten) {
+      try {
+        printer.flush();
+      } catch (const IoError& failure) {
+        unwritten = failure;
+      }
+    }
+  });
   DecodeSummary summary;
   if (!input.skip(request.skip)) {
     throw DamagedInput("input ends after " + std::to_string(input.base()) +
@@ -144,6 +155,9 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
     const std::uint64_t offset = input.base() + kept;
     const std::uint64_t number = summary.values + 1;
     if (walk.status == RegionStatus::ok || walk.status == RegionStatus::not_canonical) {
+      if (unwritten) {
+        throw *unwritten;
+      }
       const auto size = static_cast<std::size_t>(walk.consumed);
       const T value = decodeWhole<T>(first, size, stream, context, number);
       const Annotation* annotation = nullptr;
@@ -164,39 +178,54 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
     }
     Damage damage =
         damageOf(walk, layout, held, request.max_length, catalog::nameOf<T>(), offset, number);
-    if (request.view == DecodeView::annotate && !request.json) {
-      const Annotation& annotation = annotator.annotate(walk, layout, first, held);
-      const WireField* corrupt = walk.status == RegionStatus::bad_length &&
-                                         walk.bad < annotation.fields.size()
-                                     ? &annotation.fields[walk.bad]
-                                     : nullptr;
-      printer.partial<T>(annotation, corrupt, offset, number);
+    // The value printed before starts the held bytes; decoding may go back into it.
+    const std::uint64_t before = input.base();
+    std::uint64_t resumed = offset;
+    std::uint64_t from = offset;
+    try {
+      if (unwritten) {
+        throw *unwritten;
+      }
+      if (request.view == DecodeView::annotate && !request.json) {
+        const Annotation& annotation = annotator.annotate(walk, layout, first, held);
+        const WireField* corrupt = walk.status == RegionStatus::bad_length &&
+                                           walk.bad < annotation.fields.size()
+                                       ? &annotation.fields[walk.bad]
+                                       : nullptr;
+        printer.partial<T>(annotation, corrupt, offset, number);
+      }
+      if (!request.keep_going) {
+        if (request.json) {
+          printer.damage<T>(damage, offset);
+        }
+        printer.flush();
+      } else {
+        resync(input, layout, request.max_length, request.resync_run, kept);
+        kept = 0;
+        resumed = input.base();
+        from = resumed < offset ? before : offset;
+        if (from < offset) {
+          // The value printed before is retracted: not counted, and the next value takes its
+          // number, as if the damage had been seen where it starts.
+          --summary.values;
+        }
+        damage.size = resumed - from;
+        summary.damaged.push_back(DamagedRange{from, *damage.size});
+        summary.bytes = std::max(summary.bytes, resumed);
+        printer.damage<T>(damage, from);
+        if (request.report) {
+          printer.flush();
+        }
+      }
+    } catch (const IoError& failure) {
+      // The output failed before the damage was told: both are told, the failure first.
+      throw IoErrorAtDamage(unwritten ? *unwritten : failure, damage.message);
     }
     if (!request.keep_going) {
-      if (request.json) {
-        printer.damage<T>(damage, offset);
-      }
-      printer.flush();
       summary.bytes = offset + held;
       throw DamagedInput(damage.message);
     }
-    // The value printed before starts the held bytes; decoding may go back into it.
-    const std::uint64_t before = input.base();
-    resync(input, layout, request.max_length, request.resync_run, kept);
-    kept = 0;
-    const std::uint64_t resumed = input.base();
-    const std::uint64_t from = resumed < offset ? before : offset;
-    if (from < offset) {
-      // The value printed before is retracted: not counted, and the next value takes its
-      // number, as if the damage had been seen where it starts.
-      --summary.values;
-    }
-    damage.size = resumed - from;
-    summary.damaged.push_back(DamagedRange{from, *damage.size});
-    summary.bytes = std::max(summary.bytes, resumed);
-    printer.damage<T>(damage, from);
     if (request.report) {
-      printer.flush();
       request.report(
           damage.message + "; " +
           (from < offset
@@ -205,6 +234,9 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
           noValueIn(from, *damage.size) + ", decoding goes " +
           (from < offset ? "back to" : "on at") + " offset " + std::to_string(resumed));
     }
+  }
+  if (unwritten) {
+    throw *unwritten;
   }
   printer.flush();
   return summary;
