@@ -64,7 +64,8 @@ std::string summaryText(const DecodeSummary& summary);
 // view also shows the fields there are of that value, and DamagedInput says where and what
 // (the offsets count from the input's first byte); with keep_going the damage is reported and
 // decoding goes on.
-// Throws IoError when out cannot be written, DamagedInput when the input ends before skip.
+// Throws IoError when out cannot be written (IoErrorAtDamage, with the damage's message, when
+// that is found where damage is), DamagedInput when the input ends before skip.
 DecodeSummary decodeValues(const std::string& type, ByteSource& input, std::ostream& out,
                            const DecodeRequest& request);
 
