@@ -186,19 +186,71 @@ void check(const Bytes& bytes, std::size_t piece) {
   if (!text.damage && (!going.summary.damaged.empty() || gone.size() != count)) {
     broken("keep-going finds damage where there is none");
   }
+  // Each line starts where the one before ended, but a damage line with range_offset: it
+  // retracts the value line just before it, starting at that value's offset, and the next
+  // value takes the retracted one's number. Values are numbered as they are counted.
   std::uint64_t next = 0;
+  std::uint64_t counted = 0;
+  const Json* before = nullptr;  // the line before, when it is a value's
+  std::vector<markora_tool::DamagedRange> ranges;
+  std::size_t retracted = 0;
   for (const Json& object : gone) {
     const std::uint64_t offset = object.at("offset").get<std::uint64_t>();
     const std::uint64_t size = object.at("size").get<std::uint64_t>();
-    if (offset != next || size == 0) {
+    if (object.at("number").get<std::uint64_t>() != counted + 1) {
+      broken("keep-going numbers line " + object.dump() + " out of turn");
+    }
+    std::uint64_t start = offset;
+    if (!object.contains("damage")) {
+      ++counted;
+      before = &object;
+    } else if (object.contains("range_offset")) {
+      start = object.at("range_offset").get<std::uint64_t>();
+      if (before == nullptr || start != before->at("offset").get<std::uint64_t>() ||
+          start + size >= offset || size == 0) {
+        broken("keep-going steps back elsewhere than to the value before: " + object.dump());
+      }
+      next = start;
+      --counted;
+      ++retracted;
+      before = nullptr;
+    } else {
+      before = nullptr;
+    }
+    if (start != next || size == 0) {
       broken("keep-going leaves a gap or an overlap at offset " + std::to_string(next));
     }
-    next = offset + size;
+    if (object.contains("damage")) {
+      ranges.push_back({start, size});
+    }
+    next = start + size;
   }
-  if (next != bytes.size() || going.summary.bytes != bytes.size() ||
-      (text.damage && going.summary.damaged.front().offset !=
-                          objects.back().at("offset").get<std::uint64_t>())) {
+  if (next != bytes.size() || going.summary.bytes != bytes.size()) {
     broken("keep-going does not account for every byte");
+  }
+  const auto same = [](const markora_tool::DamagedRange& a,
+                       const markora_tool::DamagedRange& b) {
+    return a.offset == b.offset && a.size == b.size;
+  };
+  if (going.summary.values != counted ||
+      !std::equal(ranges.begin(), ranges.end(), going.summary.damaged.begin(),
+                  going.summary.damaged.end(), same)) {
+    broken("the summary of keep-going counts other values or ranges than it printed");
+  }
+  std::size_t told_back = 0;
+  for (std::size_t at = going.reports.find("is damaged too"); at != std::string::npos;
+       at = going.reports.find("is damaged too", at + 1)) {
+    ++told_back;
+  }
+  if (lineCount(going.reports) != ranges.size() || told_back != retracted) {
+    broken("keep-going tells other damaged ranges than it prints");
+  }
+  if (text.damage) {
+    const auto first = std::find_if(
+        gone.begin(), gone.end(), [](const Json& object) { return object.contains("damage"); });
+    if (first == gone.end() || first->at("offset") != objects.back().at("offset")) {
+      broken("keep-going finds its first damage elsewhere than decode");
+    }
   }
   checkRegions<T>(bytes, objects, false, piece);
   checkRegions<T>(bytes, objects, true, piece);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -616,6 +617,72 @@ TEST(Decoder, SummaryCountsTheBytesLookedAt) {
     EXPECT_EQ(markora_tool::summaryText(markora_tool::decodeValues(type, input, out, request)),
               c.summary);
     EXPECT_EQ(reports, c.reports);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A value cut short swallows the start of the next; the damage after it shows that it was
+// damaged too. It is retracted: the damaged range starts at it, the value found next takes its
+// number, and neither the summary nor --count counts it.
+TEST(Decoder, KeepsGoingBackIntoAValueThatTurnsOutDamaged) {
+  Bytes bytes;
+  for (int i = 1; i <= 6; ++i) {
+    const Bytes one = wireForm(mk::PageNumberSettings(i, mk::PAGENUMBERLOCATION_TOP_RIGHT,
+                                                      "Page ", " of 6", "Serif", 10));
+    bytes.insert(bytes.end(), one.begin(), one.end() - (i == 1 ? 9 : 0));
+  }
+  ASSERT_EQ(bytes.size(), 32u + 5 * 41);
+  const struct {
+    std::optional<std::uint64_t> count;
+    std::vector<std::string> lines;  // number and offset of each line, and where it starts
+    std::string summary;
+  } cases[] = {
+      {std::nullopt,
+       {"value 1 at 0", "damage 2 at 41 from 0", "value 1 at 32 (2)", "value 2 at 73 (3)",
+        "value 3 at 114 (4)", "value 4 at 155 (5)", "value 5 at 196 (6)"},
+       "5 values decoded, 237 bytes read, 1 damaged range: 0 to 31 (32 bytes)"},
+      {2,
+       {"value 1 at 0", "damage 2 at 41 from 0", "value 1 at 32 (2)", "value 2 at 73 (3)"},
+       "2 values decoded, 114 bytes read, 1 damaged range: 0 to 31 (32 bytes)"},
+  };
+  const std::regex value(R"(^\{"type":"PageNumberSettings","number":(\d+),"offset":(\d+),)"
+                         R"("size":\d+,"fields":\{"starting_number":(\d+),)");
+  const std::regex damage(R"(^\{"damage":"[a-z ]+","type":"PageNumberSettings","number":(\d+),)"
+                          R"("offset":(\d+),"range_offset":(\d+),)");
+  for (const auto& c : cases) {
+    PiecewiseSource input(bytes, 5);
+    DecodeRequest request;
+    request.json = true;
+    request.keep_going = true;
+    request.count = c.count;
+    std::vector<std::string> reports;
+    request.report = [&](const std::string& message) { reports.push_back(message); };
+    std::ostringstream out;
+    const std::string summary = markora_tool::summaryText(
+        markora_tool::decodeValues("PageNumberSettings", input, out, request));
+    std::vector<std::string> lines;
+    std::istringstream printed(out.str());
+    for (std::string line; std::getline(printed, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, value)) {
+        lines.push_back("value " + m[1].str() + " at " + m[2].str() +
+                        (m[2] == "0" ? "" : " (" + m[3].str() + ")"));
+      } else if (std::regex_search(line, m, damage)) {
+        lines.push_back("damage " + m[1].str() + " at " + m[2].str() + " from " + m[3].str());
+      } else {
+        lines.push_back(line);
+      }
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(summary, c.summary);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("the value printed at offset 0 is damaged too: 32 bytes from "
+                              "offset 0 hold no value, decoding goes back to offset 32"),
+              std::string::npos)
+        << reports[0];
   }
 }
 

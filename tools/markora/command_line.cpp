@@ -145,11 +145,11 @@ void helpCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   runCommand(words, streams, path, watch);
 }
 
-// Tells a failure after what was printed; allocates nothing where the streams do not. What
-// was printed came before the failure: where it cannot be written, that is told first and
-// decides the exit code.
+// Tells a failure after what was printed, and then, when given, what was found before it;
+// allocates nothing where the streams do not. What was printed came before the failure: where
+// it cannot be written, that is told first and decides the exit code.
 int fail(const ToolStreams& streams, const CommandPath& path, const char* what,
-         const char* message, int code) {
+         const char* message, int code, const char* then = nullptr) {
   try {
     streams.output.flush();
   } catch (const IoError& error) {
@@ -166,6 +166,10 @@ int fail(const ToolStreams& streams, const CommandPath& path, const char* what,
   try {
     path.writeTo(streams.error);
     streams.error << ": " << what << message << '\n';
+    if (then != nullptr) {
+      path.writeTo(streams.error);
+      streams.error << ": " << then << '\n';
+    }
     streams.error.flush();
   } catch (...) {
     // Nowhere is left to tell it; the exit code still does.
@@ -228,6 +232,11 @@ int runCommandLine(const std::vector<std::string>& arguments, const ToolStreams&
     return kExitSuccess;
   } catch (const std::bad_alloc&) {
     return outOfMemory(streams, path);
+  } catch (const IoErrorAtDamage& error) {
+    if (watch.ranOut()) {
+      return outOfMemory(streams, path);
+    }
+    return fail(streams, path, "", error.what(), error.code(), error.damage().c_str());
   } catch (const ToolError& error) {
     // A message made after a failed allocation was absorbed may tell of its consequence.
     if (watch.ranOut()) {

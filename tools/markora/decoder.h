@@ -65,7 +65,8 @@ std::string summaryText(const DecodeSummary& summary);
 // view also shows the fields there are of that value, and DamagedInput says where and what
 // (the offsets count from the input's first byte); with keep_going the damage is reported and
 // decoding goes on.
-// Throws IoError when out cannot be written, DamagedInput when the input ends before skip.
+// Throws IoError when out cannot be written (IoErrorAtDamage, with the damage's message, when
+// that is found where damage is), DamagedInput when the input ends before skip.
 DecodeSummary decodeValues(const std::string& type, ByteSource& input, std::ostream& out,
                            const DecodeRequest& request);
 
@@ -130,7 +131,18 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
                              const WireLayout& layout) {
   using namespace detail;
   ValuePrinter printer(out, request.view, request.json, request.max_length);
-  HeldInput input(source, [&] { printer.flush(); });
+  // A flush before a wait that fails is held until the value waited for is known, so that
+  // damage found in it is told too, after the failure.
+  std::optional<IoError> unwritten;
+  HeldInput input(source, [&] {
+    if (!unwritten) {
+      try {
+        printer.flush();
+      } catch (const IoError& failure) {
+        unwritten = failure;
+      }
+    }
+  });
   DecodeSummary summary;
   if (!input.skip(request.skip)) {
     throw DamagedInput("input ends after " + std::to_string(input.base()) +
@@ -157,6 +169,9 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
     const std::uint64_t offset = input.base() + kept;
     const std::uint64_t number = summary.values + 1;
     if (walk.status == RegionStatus::ok || walk.status == RegionStatus::not_canonical) {
+      if (unwritten) {
+        throw *unwritten;
+      }
       const auto size = static_cast<std::size_t>(walk.consumed);
       const T value = decodeWhole<T>(first, size, stream, context, number);
       const Annotation* annotation = nullptr;
@@ -184,58 +199,81 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
     }
     Damage damage =
         damageOf(walk, layout, held, request.max_length, catalog::nameOf<T>(), offset, number);
-    if (request.view == DecodeView::annotate && !request.json) {
-      const Annotation& annotation = annotator.annotate(walk, layout, first, held);
-      const WireField* corrupt = walk.status == RegionStatus::bad_length &&
-                                         walk.bad < annotation.fields.size()
-                                     ? &annotation.fields[walk.bad]
-                                     : nullptr;
-      printer.partial<T>(annotation, corrupt, offset, number);
+    // The value printed before starts the held bytes; decoding may go back into it.
+    const std::uint64_t before = input.base();
+    std::uint64_t resumed = offset;
+    std::uint64_t from = offset;
+    std::string told;
+    try {
+      if (unwritten) {
+        throw *unwritten;
+      }
+      if (request.view == DecodeView::annotate && !request.json) {
+        const Annotation& annotation = annotator.annotate(walk, layout, first, held);
+        const WireField* corrupt = walk.status == RegionStatus::bad_length &&
+                                           walk.bad < annotation.fields.size()
+                                       ? &annotation.fields[walk.bad]
+                                       : nullptr;
+        printer.partial<T>(annotation, corrupt, offset, number);
+      }
+      if (!request.keep_going) {
+        if (regions) {
+          regionsUpToDamage(*regions, input, damage, walk, layout, kept, held);
+        } else if (request.json) {
+          printer.damage<T>(damage, offset);
+        }
+        printer.flush();
+      } else {
+        passed.clear();
+        input.recordDropped(regions ? &passed : nullptr);
+        resync(input, layout, request.max_length, request.resync_run, kept);
+        input.recordDropped(nullptr);
+        kept = 0;
+        resumed = input.base();
+        from = resumed < offset ? before : offset;
+        if (from < offset) {
+          // The value printed before is retracted: not counted, and the next value takes its
+          // number, as if the damage had been seen where it starts.
+          --summary.values;
+        }
+        damage.size = resumed - from;
+        summary.damaged.push_back(DamagedRange{from, *damage.size});
+        summary.bytes = std::max(summary.bytes, resumed);
+        told = damage.message + "; " +
+               (from < offset
+                    ? "the value printed at offset " + std::to_string(from) + " is damaged too: "
+                    : std::string()) +
+               noValueIn(from, *damage.size) + ", decoding goes " +
+               (from < offset ? "back to" : "on at") + " offset " + std::to_string(resumed);
+        if (regions) {
+          if (from < offset) {
+            regions->forget();
+          } else {
+            regions->release();
+          }
+          regions->damage(damage, walk, layout, passed.data() + (from - before), from,
+                          *damage.size, told);
+        } else {
+          printer.damage<T>(damage, from);
+        }
+        if (request.report) {
+          printer.flush();
+        }
+      }
+    } catch (const IoError& failure) {
+      // The output failed before the damage was told: both are told, the failure first.
+      throw IoErrorAtDamage(unwritten ? *unwritten : failure, damage.message);
     }
     if (!request.keep_going) {
-      if (regions) {
-        regionsUpToDamage(*regions, input, damage, walk, layout, kept, held);
-      } else if (request.json) {
-        printer.damage<T>(damage, offset);
-      }
-      printer.flush();
       summary.bytes = offset + held;
       throw DamagedInput(damage.message);
     }
-    // The value printed before starts the held bytes; decoding may go back into it.
-    const std::uint64_t before = input.base();
-    passed.clear();
-    input.recordDropped(regions ? &passed : nullptr);
-    resync(input, layout, request.max_length, request.resync_run, kept);
-    input.recordDropped(nullptr);
-    kept = 0;
-    const std::uint64_t resumed = input.base();
-    const std::uint64_t from = resumed < offset ? before : offset;
-    damage.size = resumed - from;
-    summary.damaged.push_back(DamagedRange{from, *damage.size});
-    summary.bytes = std::max(summary.bytes, resumed);
-    const std::string told =
-        damage.message + "; " +
-        (from < offset
-             ? "the value printed at offset " + std::to_string(from) + " is damaged too: "
-             : std::string()) +
-        noValueIn(from, *damage.size) + ", decoding goes " +
-        (from < offset ? "back to" : "on at") + " offset " + std::to_string(resumed);
-    if (regions) {
-      if (from < offset) {
-        regions->forget();
-      } else {
-        regions->release();
-      }
-      regions->damage(damage, walk, layout, passed.data() + (from - before), from, *damage.size,
-                      told);
-    } else {
-      printer.damage<T>(damage, from);
-    }
     if (request.report) {
-      printer.flush();
       request.report(told);
     }
+  }
+  if (unwritten) {
+    throw *unwritten;
   }
   if (regions) {
     regions->release();

@@ -3,6 +3,8 @@
 #define MARKORA_TOOL_TOOL_ERRORS_H
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace markora_tool {
 
@@ -39,6 +41,18 @@ class DamagedInput : public ToolError {
 class IoError : public ToolError {
  public:
   explicit IoError(const std::string& message) : ToolError(kExitIo, message) {}
+};
+
+// An IoError met while damage was being told: it came first and decides the exit code, and
+// the damage, found before it, is told after it.
+class IoErrorAtDamage : public IoError {
+ public:
+  IoErrorAtDamage(const IoError& failure, std::string damage)
+      : IoError(failure.what()), damage_(std::move(damage)) {}
+  const std::string& damage() const { return damage_; }
+
+ private:
+  std::string damage_;
 };
 
 }  // namespace markora_tool
