@@ -156,6 +156,20 @@ constexpr Filler kFillers[] = {
     {"zero", [](std::mt19937&) -> unsigned char { return 0x00; }},
 };
 
+// decode --keep-going of bytes, whatever they hold, into nothing.
+void keepGoing(benchmark::State& state, const char* type, const catalog::Bytes& bytes) {
+  markora_tool::DecodeRequest request;
+  request.keep_going = true;
+  for (auto _ : state) {
+    CaptureSource input(bytes);
+    NullSink sink;
+    std::ostream out(&sink);
+    markora_tool::decodeValues(type, input, out, request);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes.size()));
+}
+
 void registerCosts() {
   for (const Filler& filler : kFillers) {
     for (const std::size_t mebibytes : {1u, 2u, 4u, 8u}) {
@@ -167,16 +181,7 @@ void registerCosts() {
         for (unsigned char& byte : bytes) {
           byte = filler.byte(random);
         }
-        markora_tool::DecodeRequest request;
-        request.keep_going = true;
-        for (auto _ : state) {
-          CaptureSource input(bytes);
-          NullSink sink;
-          std::ostream out(&sink);
-          markora_tool::decodeValues("TextParams", input, out, request);
-        }
-        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                                static_cast<std::int64_t>(bytes.size()));
+        keepGoing(state, "TextParams", bytes);
       })->Unit(benchmark::kMillisecond);
     }
   }
@@ -201,16 +206,7 @@ void registerCosts() {
           bytes.insert(bytes.end(), {0xff, 0xff, 0xff});
         }
       }
-      markora_tool::DecodeRequest request;
-      request.keep_going = true;
-      for (auto _ : state) {
-        CaptureSource input(bytes);
-        NullSink sink;
-        std::ostream out(&sink);
-        markora_tool::decodeValues("PageNumberSettings", input, out, request);
-      }
-      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                              static_cast<std::int64_t>(bytes.size()));
+      keepGoing(state, "PageNumberSettings", bytes);
     })->Unit(benchmark::kMillisecond);
   }
   for (const std::size_t mebibytes : {4u, 8u, 16u, 32u}) {
