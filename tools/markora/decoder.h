@@ -156,7 +156,7 @@ DecodeSummary decodeValuesOf(ByteSource& source, std::ostream& out, const Decode
   Walk walk;
   std::optional<RegionLines> regions;
   if (request.view == DecodeView::annotate && request.json) {
-    regions.emplace(out, catalog::nameOf<T>(), source.knownSize(), request.max_length);
+    regions.emplace(out, catalog::nameOf<T>(), source.knownSize());
   }
   std::vector<unsigned char> passed;  // with regions, the bytes the resync passes over
   // The bytes of the value printed last, held first: past damage the resync looks into them,

@@ -68,12 +68,8 @@ std::string notCanonical(const WireItem& item, unsigned char byte) {
 }  // namespace
 
 RegionLines::RegionLines(std::ostream& out, std::string_view type,
-                         std::optional<std::uint64_t> capture_size, std::uint64_t max_length)
-    : out_(out),
-      type_(type),
-      capture_size_(capture_size),
-      max_length_(max_length),
-      stream_(catalog::streamOf()) {}
+                         std::optional<std::uint64_t> capture_size)
+    : out_(out), type_(type), capture_size_(capture_size), stream_(catalog::streamOf()) {}
 
 void RegionLines::begin(std::uint64_t offset, std::uint64_t size) {
   line_.clear();

@@ -28,7 +28,7 @@ class RegionLines {
 
   // type names the type walked; capture_size is the input's size where it is known.
   RegionLines(std::ostream& out, std::string_view type,
-              std::optional<std::uint64_t> capture_size, std::uint64_t max_length);
+              std::optional<std::uint64_t> capture_size);
   RegionLines(const RegionLines&) = delete;
   RegionLines& operator=(const RegionLines&) = delete;
 
@@ -64,7 +64,6 @@ class RegionLines {
   std::ostream& out_;
   std::string type_;
   std::optional<std::uint64_t> capture_size_;
-  std::uint64_t max_length_;
   std::string line_;
   std::string held_;  // the value line held back
   std::size_t regions_ = 0;
