@@ -133,8 +133,10 @@ TEST(ValueArguments, RefusesANameThatIsNoneWithoutTheLibrarysReport) {
                                                         {"", all}}) {
     SCOPED_TRACE(text);
     markora_test::LogCapture log;
+    // A lambda of C++17 cannot capture a structured binding.
+    const std::string& name = text;
     EXPECT_EQ(usageError([&] {
-                markora_tool::parseEnumeration<mk::PageNumberLocation>("--location", text);
+                markora_tool::parseEnumeration<mk::PageNumberLocation>("--location", name);
               }),
               "--location: '" + text + "' names no PageNumberLocation; " + advice);
     EXPECT_EQ(log.records().size(), 0u);
