@@ -244,6 +244,12 @@ std::optional<Extra> firstExtra(const CLI::App& app) {
   return extra;
 }
 
+void refuseExtras(const CLI::App& app) {
+  if (const std::optional<Extra> extra = firstExtra(app)) {
+    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
+  }
+}
+
 std::string notExpected(const Extra& extra) {
   std::string words;
   for (const std::string& word : extra.all) {

@@ -70,6 +70,8 @@ struct Extra {
 };
 
 std::optional<Extra> firstExtra(const CLI::App& app);
+// Refuses the words the parser left over, where a command takes none.
+void refuseExtras(const CLI::App& app);
 std::string notExpected(const Extra& extra);
 std::string helpHint(const std::string& name);
 

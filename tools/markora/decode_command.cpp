@@ -80,9 +80,7 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
                  {"--count", "--max-length", "--skip", "--resync-run"}, streams, watch)) {
     return;
   }
-  if (const std::optional<Extra> extra = firstExtra(app)) {
-    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
-  }
+  refuseExtras(app);
   checkType(type);
   DecodeRequest request;
   request.view = hex ? DecodeView::hex : annotate ? DecodeView::annotate : DecodeView::text;

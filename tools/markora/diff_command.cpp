@@ -47,9 +47,7 @@ void diffCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   if (!parseFlat(app, arguments, operands_only, {"--max-length"}, streams, watch)) {
     return;
   }
-  if (const std::optional<Extra> extra = firstExtra(app)) {
-    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
-  }
+  refuseExtras(app);
   checkType(type);
   std::uint64_t limit = kDefaultMaxLength;
   if (max_length_option->count() != 0) {

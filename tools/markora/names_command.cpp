@@ -62,9 +62,7 @@ void namesCommand(const Arguments& arguments, bool operands_only, const ToolStre
   if (!parseFlat(app, arguments, operands_only, {}, streams, watch)) {
     return;
   }
-  if (const std::optional<Extra> extra = firstExtra(app)) {
-    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
-  }
+  refuseExtras(app);
   printNames(streams.output, enumeration);
 }
 

@@ -8,17 +8,12 @@ namespace markora_tool {
 namespace {
 
 constexpr int kTurns = 8;
-
-}  // namespace
-
 // What one whole value is worth against bytes that are in none, for swallowed().
 constexpr std::int64_t kBytesAValue = 64;
 // Only this many of a value's first bytes are searched for the values it swallowed: they
 // start near its start, where the damage is, and so a resync costs a bounded number of walks
 // however long the value it finds.
 constexpr std::size_t kSwallowedWindow = 512;
-
-namespace {
 
 // Whether the held bytes start at a candidate that holds (resync's rule); reads what it needs.
 bool holdsRun(HeldInput& input, const WireLayout& layout, std::uint64_t max_length,
@@ -85,8 +80,6 @@ std::size_t swallowed(const unsigned char* data, std::size_t end, const WireLayo
   }
   return first;
 }
-
-namespace {}  // namespace
 
 void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length,
             std::size_t run, std::size_t look_back) {

@@ -81,9 +81,7 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   if (!parseFlat(app, arguments, operands_only, {"--output"}, streams, watch)) {
     return;
   }
-  if (const std::optional<Extra> extra = firstExtra(app)) {
-    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
-  }
+  refuseExtras(app);
   checkType(type);
   output = unmarked(std::move(output));
   if (output.empty()) {
