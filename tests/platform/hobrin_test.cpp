@@ -11,6 +11,7 @@
 #include "../support/log_capture.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -320,6 +322,112 @@ TEST(ConcurrentHobrin, SetSinkWaitsForACallInProgressAndReturnsWhenItEnds) {
   EXPECT_TRUE(left_before_return) << "hobrin_set_sink returned before the old sink's call ended";
 }
 
+// A sink that holds its first call until released and lets every later one through, so that
+// other threads may log into it while that call is held.
+struct FirstCallHeld {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::atomic<bool> left{false};
+  std::atomic<int> calls{0};
+};
+
+void holdingFirstCallSink(const hobrin_record*, void* context) {
+  auto& self = *static_cast<FirstCallHeld*>(context);
+  if (self.calls.fetch_add(1) != 0) {
+    return;
+  }
+  self.entered.set_value();
+  self.release.get_future().wait();
+  self.left = true;
+}
+
+void countingSink(const hobrin_record*, void* context) {
+  static_cast<std::atomic<int>*>(context)->fetch_add(1);
+}
+
+// Logs until a call has reached the sink behind calls: the gate that says a hobrin_set_sink
+// running on another thread has installed it.
+void logUntilReached(const std::atomic<int>& calls) {
+  while (calls.load() == 0) {
+    hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, "probe"));
+  }
+}
+
+// What one hobrin_set_sink on a thread of its own returned, and whether the call held in the
+// sink it replaced had ended when it did.
+struct Replacement {
+  hobrin_sink previous = nullptr;
+  void* previous_context = nullptr;
+  bool held_call_left = false;
+};
+
+// Two threads replace two different sinks, each while a call into the sink it replaces is
+// held: each waits for the call into its own sink alone, and gets that sink back.
+TEST(ConcurrentHobrin, TwoThreadsReplacingTwoSinksEachWaitForTheirOwnSinksCall) {
+  const InstalledSink none;
+  FirstCallHeld first;
+  FirstCallHeld second;
+  std::atomic<int> third_calls{0};
+  hobrin_set_sink(&holdingFirstCallSink, &first, nullptr);
+
+  std::thread first_logger(
+      [] { hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, "held in the first")); });
+  first.entered.get_future().wait();
+
+  std::atomic<bool> first_returned{false};
+  Replacement first_replacement;
+  std::thread first_replacer([&] {
+    first_replacement.previous =
+        hobrin_set_sink(&holdingFirstCallSink, &second, &first_replacement.previous_context);
+    first_replacement.held_call_left = first.left.load();
+    first_returned = true;
+  });
+  // Reports that reach the first sink pass through it; the first that reaches the second is
+  // held there, once the first replacer has installed it.
+  std::thread second_logger([&] { logUntilReached(second.calls); });
+  second.entered.get_future().wait();
+  EXPECT_FALSE(first_returned.load())
+      << "the first sink's call is held, yet its replacer returned";
+
+  std::promise<Replacement> second_done;
+  std::future<Replacement> second_result = second_done.get_future();
+  std::thread second_replacer([&] {
+    Replacement replacement;
+    replacement.previous =
+        hobrin_set_sink(&countingSink, &third_calls, &replacement.previous_context);
+    replacement.held_call_left = second.left.load();
+    second_done.set_value(replacement);
+  });
+  logUntilReached(third_calls);
+  EXPECT_NE(second_result.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+      << "the second sink's call is held, yet its replacer returned";
+
+  second.release.set_value();
+  // The first sink's call is still held: the second replacer must return without it.
+  const bool second_returned = second_result.wait_for(std::chrono::minutes(1)) ==
+                               std::future_status::ready;
+  EXPECT_TRUE(second_returned)
+      << "replacing the second sink waited for the held call into the first";
+  first.release.set_value();
+  failOnDeadlock([&] {
+    first_logger.join();
+    second_logger.join();
+    first_replacer.join();
+    second_replacer.join();
+  });
+  ASSERT_TRUE(first_returned.load());
+  const Replacement second_replacement = second_result.get();
+
+  EXPECT_TRUE(first_replacement.previous == &holdingFirstCallSink);
+  EXPECT_EQ(first_replacement.previous_context, &first);
+  EXPECT_TRUE(first_replacement.held_call_left)
+      << "the first sink was replaced while its call was still running";
+  EXPECT_TRUE(second_replacement.previous == &holdingFirstCallSink);
+  EXPECT_EQ(second_replacement.previous_context, &second);
+  EXPECT_TRUE(second_replacement.held_call_left)
+      << "the second sink was replaced while its call was still running";
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -378,6 +486,132 @@ TEST(ConcurrentHobrin, LinesToStandardErrorStayWholeBesideAnotherWriter) {
   }
   EXPECT_EQ(reports, kReports);
   EXPECT_EQ(broken, 0) << "lines cut or mixed, the first: " << first_broken;
+}
+
+// Standard error replaced by a pipe while this lives, which a thread of its own drains.
+class StandardErrorPipe {
+ public:
+  StandardErrorPipe() {
+    int ends[2] = {-1, -1};
+#ifdef _WIN32
+    const bool made = ::_pipe(ends, 1 << 16, _O_BINARY) == 0;
+#else
+    const bool made = ::pipe(ends) == 0;
+#endif
+    EXPECT_TRUE(made) << "no pipe for standard error";
+    if (!made) {
+      return;
+    }
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(ends[1], 2);
+    close(ends[1]);
+    reader_ = std::thread([this, read_end = ends[0]] {
+      char chunk[4096];
+      for (;;) {
+        const auto got = read(read_end, chunk, sizeof chunk);
+        if (got <= 0) {
+          break;
+        }
+        bytes_.append(chunk, static_cast<std::size_t>(got));
+      }
+      close(read_end);
+    });
+  }
+  StandardErrorPipe(const StandardErrorPipe&) = delete;
+  StandardErrorPipe& operator=(const StandardErrorPipe&) = delete;
+  ~StandardErrorPipe() { static_cast<void>(take()); }
+
+  // Everything written since construction; stops the capture. Standard error is given back
+  // first, which closes the pipe's last write end and ends the reader.
+  std::string take() {
+    if (saved_ < 0) {
+      return std::string();
+    }
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+    reader_.join();
+    return std::move(bytes_);
+  }
+
+ private:
+#ifdef _WIN32
+  static int dup(int descriptor) { return ::_dup(descriptor); }
+  static int dup2(int from, int to) { return ::_dup2(from, to); }
+  static int close(int descriptor) { return ::_close(descriptor); }
+  static int read(int descriptor, char* buffer, unsigned int size) {
+    return ::_read(descriptor, buffer, size);
+  }
+#else
+  static int dup(int descriptor) { return ::dup(descriptor); }
+  static int dup2(int from, int to) { return ::dup2(from, to); }
+  static int close(int descriptor) { return ::close(descriptor); }
+  static ssize_t read(int descriptor, char* buffer, std::size_t size) {
+    return ::read(descriptor, buffer, size);
+  }
+#endif
+
+  int saved_ = -1;
+  std::thread reader_;
+  std::string bytes_;
+};
+
+#ifdef PIPE_BUF
+constexpr std::size_t kPipeAtomicWrite = PIPE_BUF;
+#else
+constexpr std::size_t kPipeAtomicWrite = 4096;  // no such promise on Windows: a page
+#endif
+
+// A write to a pipe of more than its atomic size may go in pieces, between which another
+// thread's write can land: the lines of threads that log at once must still come out whole.
+TEST(ConcurrentHobrin, LinesLongerThanAPipesAtomicWriteStayWholeFromSeveralThreads) {
+  const InstalledSink none;
+  constexpr int kThreads = 4;
+  constexpr int kLinesEach = 40;
+  const std::size_t length = 4 * kPipeAtomicWrite;
+  std::vector<std::string> lines_of;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    lines_of.push_back("hobrin: fatal 1/2 [TEST] f.cpp:3 fn: " +
+                       std::string(length, static_cast<char>('a' + thread)));
+  }
+
+  StandardErrorPipe captured;
+  std::promise<void> start;
+  const std::shared_future<void> started = start.get_future().share();
+  std::vector<std::thread> loggers;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    loggers.emplace_back([&, fill = static_cast<char>('a' + thread)] {
+      const std::string message(length, fill);
+      started.wait();
+      for (int line = 0; line < kLinesEach; ++line) {
+        hobrin_log("f.cpp", 3, "fn", "TEST", hobrin_fatal(1, 2, "%s", message.c_str()));
+      }
+    });
+  }
+  start.set_value();
+  for (std::thread& logger : loggers) {
+    logger.join();
+  }
+  const std::vector<std::string> lines = linesOf(captured.take());
+
+  std::vector<int> whole(kThreads, 0);
+  long broken = 0;
+  std::string first_broken;
+  for (std::string line : lines) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();  // the line end a Windows text stream has
+    }
+    const auto found = std::find(lines_of.begin(), lines_of.end(), line);
+    if (found != lines_of.end()) {
+      ++whole[static_cast<std::size_t>(found - lines_of.begin())];
+    } else if (broken++ == 0) {
+      first_broken = line.substr(0, 80) + "... (" + std::to_string(line.size()) + " bytes)";
+    }
+  }
+  EXPECT_EQ(broken, 0) << "lines cut or mixed, the first: " << first_broken;
+  EXPECT_EQ(whole, std::vector<int>(kThreads, kLinesEach));
 }
 
 // Logged text is outside input: it must not be able to start a line of its own.
@@ -475,6 +709,33 @@ TEST(HobrinTest, LineToStandardErrorHasExactlyItsBytes) {
   EXPECT_EQ(
       captured.take(),
       std::string("hobrin: fatal 1/11504 [MARKORA] src/file.cpp:77 ns::fn: v=5") + kLineEnd);
+}
+
+// Bytes of 0x80 and above are no control bytes: UTF-8 text reaches the line as it is, and a
+// control byte among them is still escaped.
+TEST(HobrinTest, BytesOf0x80AndAboveReachTheLineUnchanged) {
+  const InstalledSink none;
+  std::string every_high_byte;
+  for (int byte = 0x80; byte <= 0xff; ++byte) {
+    every_high_byte.push_back(static_cast<char>(byte));
+  }
+  const struct {
+    const char* name;
+    std::string message;
+    std::string shown;
+  } cases[] = {
+      {"UTF-8 text", "caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+      {"every byte from 0x80 on", every_high_byte, every_high_byte},
+      {"control bytes among them", "\xff\n\x80\x1b\xc3", "\xff\\x0a\x80\\x1b\xc3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandardErrorBytes captured;
+    hobrin_log("src/f\xc3\xa9.cpp", 7, "fn", "TEST",
+               hobrin_fatal(1, 2, "%s", c.message.c_str()));
+    EXPECT_EQ(captured.take(),
+              "hobrin: fatal 1/2 [TEST] src/f\xc3\xa9.cpp:7 fn: " + c.shown + kLineEnd);
+  }
 }
 
 // What the host has written to standard error before a report comes before the report's line,
