@@ -428,7 +428,8 @@ TEST(StringMarshallerSizeTest, StringsOf2GiBAndMoreAreRefused) {
   if (sizeof(void*) < 8) {
     GTEST_SKIP() << "a string of 2 GiB does not fit a 32-bit address space";
   }
-  for (const std::size_t size : {std::size_t{1} << 31, (std::size_t{1} << 32) + 4}) {
+  for (const std::uint64_t wanted : {std::uint64_t{1} << 31, (std::uint64_t{1} << 32) + 4}) {
+    const auto size = static_cast<std::size_t>(wanted);  // a 64-bit process, as checked above
     SCOPED_TRACE(size);
     std::string value;
     try {
