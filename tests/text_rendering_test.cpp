@@ -14,17 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/c_library_locale.h"
 #include "support/catalog_types.h"
 #include "support/log_capture.h"
 
-#include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <iomanip>
 #include <ios>
 #include <limits>
@@ -37,11 +32,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#ifndef _WIN32
-#include <stdio.h>   // popen
-#include <stdlib.h>  // mkdtemp, setenv
-#endif
 
 namespace {
 
@@ -762,89 +752,6 @@ TEST_F(GlobalLocaleTest, BrokersPointerMatchesTheClassicText) {
 
 // ---- The C library's numeric locale does not reach the text ----
 
-std::string printfText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
-// A locale of the C library with a decimal comma, in effect for LC_NUMERIC while this lives,
-// so that its printf writes 0.5 as "0,5". Made with localedef into a folder of its own, found
-// through LOCPATH; on Windows one of the runtime's own. unavailable() says why there is none.
-class CLibraryDecimalComma {
- public:
-  CLibraryDecimalComma() : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
-#ifdef _WIN32
-    for (const char* name : {"German_Germany.1252", "de-DE", "French_France.1252"}) {
-      if (install(name)) {
-        return;
-      }
-    }
-    unavailable_ = "the C runtime has none of German_Germany.1252, de-DE, French_France.1252";
-#else
-    std::string folder = testing::TempDir() + "markora-decimal-comma-XXXXXX";
-    if (::mkdtemp(folder.data()) == nullptr) {
-      unavailable_ = "no folder for a locale: " + std::string(std::strerror(errno));
-      return;
-    }
-    folder_ = folder;
-    const std::string command = "localedef -i de_DE -f ISO-8859-1 '" + folder_ + "/de_DE' 2>&1";
-    std::string output;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-      char chunk[256];
-      for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-        output.append(chunk, got);
-      }
-      ::pclose(pipe);
-    }
-    if (const char* locpath = std::getenv("LOCPATH")) {
-      previous_locpath_ = locpath;
-    }
-    ::setenv("LOCPATH", folder_.c_str(), 1);
-    if (!install("de_DE")) {
-      unavailable_ = "no decimal-comma locale could be made (" + command + "): " + output;
-    }
-#endif
-  }
-  CLibraryDecimalComma(const CLibraryDecimalComma&) = delete;
-  CLibraryDecimalComma& operator=(const CLibraryDecimalComma&) = delete;
-  ~CLibraryDecimalComma() {
-    std::setlocale(LC_NUMERIC, previous_.c_str());
-#ifndef _WIN32
-    if (previous_locpath_) {
-      ::setenv("LOCPATH", previous_locpath_->c_str(), 1);
-    } else {
-      ::unsetenv("LOCPATH");
-    }
-    if (!folder_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder_, ignored);
-    }
-#endif
-  }
-
-  const std::string& unavailable() const { return unavailable_; }
-
- private:
-  bool install(const char* name) {
-    if (std::setlocale(LC_NUMERIC, name) == nullptr) {
-      return false;
-    }
-    if (printfText(0.5) == "0,5") {
-      return true;
-    }
-    std::setlocale(LC_NUMERIC, previous_.c_str());
-    return false;
-  }
-
-  std::string previous_;  // LC_NUMERIC's name before
-  std::string unavailable_;
-#ifndef _WIN32
-  std::string folder_;
-  std::optional<std::string> previous_locpath_;
-#endif
-};
-
 // The text of every sample of every type, and of doubles that take a decimal point, each
 // with what it is.
 std::vector<std::pair<std::string, std::string>> sampleTexts() {
@@ -864,7 +771,7 @@ std::vector<std::pair<std::string, std::string>> sampleTexts() {
   for (const double value :
        {0.5, -0.125, 20.5, 1234567.0, 1e-7, -2.5e300, std::numeric_limits<double>::quiet_NaN(),
         -std::numeric_limits<double>::infinity()}) {
-    texts.emplace_back("double " + printfText(value), ToString<double>(value));
+    texts.emplace_back("double " + markora_test::printfText(value), ToString<double>(value));
   }
   return texts;
 }
@@ -874,7 +781,7 @@ std::vector<std::pair<std::string, std::string>> sampleTexts() {
 TEST(CLibraryLocaleText, ADecimalCommaChangesNoText) {
   const std::vector<std::pair<std::string, std::string>> in_c_locale = sampleTexts();
   EXPECT_EQ(ToString<double>(0.5), "0.5");
-  const CLibraryDecimalComma comma;
+  const markora_test::CLibraryDecimalComma comma;
   if (!comma.unavailable().empty()) {
     GTEST_SKIP() << comma.unavailable();
   }
