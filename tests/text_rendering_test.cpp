@@ -359,9 +359,9 @@ TEST(RecordText, TextParamsStringsAreUnescaped) {
   EXPECT_EQ(viaDefaultStream(params), expected);
 }
 
-// Every length of the strings around the points where a text reaches its stream in pieces, and
-// a NaN, whose characters the stream's own inserter writes, after and between them: each text
-// is the whole of its pieces in their order, whatever the lengths before it.
+// Every length of the strings around the points where a text reaches its stream in pieces, with
+// NaNs after and between them: each text is the whole of its pieces in their order, whatever
+// the lengths before it.
 TEST(RecordText, StringsOfEveryLengthKeepEveryPieceInItsPlace) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t length = 0; length <= 1100; length += length < 600 ? 1 : 97) {
