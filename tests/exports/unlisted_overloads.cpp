@@ -2,13 +2,9 @@
 // of a listed member and of a listed function, and an inserter of a type that the list never
 // names. tools/check-exports must refuse each, by its whole signature.
 
-#include <ostream>
+#include "leaked_export.h"
 
-#if defined(_WIN32)
-#define LEAKED_EXPORT __declspec(dllexport)
-#else
-#define LEAKED_EXPORT __attribute__((visibility("default")))
-#endif
+#include <ostream>
 
 namespace velt::iface::markora {
 

@@ -27,6 +27,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -488,72 +489,82 @@ TEST(ConcurrentHobrin, LinesToStandardErrorStayWholeBesideAnotherWriter) {
   EXPECT_EQ(broken, 0) << "lines cut or mixed, the first: " << first_broken;
 }
 
+// The descriptor calls of the captures of standard error below.
+#ifdef _WIN32
+int duplicate(int descriptor) { return ::_dup(descriptor); }
+void duplicateOnto(int from, int to) { ::_dup2(from, to); }
+void closeDescriptor(int descriptor) { ::_close(descriptor); }
+int descriptorOf(std::FILE* file) { return ::_fileno(file); }
+bool makePipe(int (&ends)[2]) { return ::_pipe(ends, 1 << 16, _O_BINARY) == 0; }
+long readDescriptor(int descriptor, char* buffer, unsigned int size) {
+  return ::_read(descriptor, buffer, size);
+}
+#else
+int duplicate(int descriptor) { return ::dup(descriptor); }
+void duplicateOnto(int from, int to) { ::dup2(from, to); }
+void closeDescriptor(int descriptor) { ::close(descriptor); }
+int descriptorOf(std::FILE* file) { return ::fileno(file); }
+bool makePipe(int (&ends)[2]) { return ::pipe(ends) == 0; }
+long readDescriptor(int descriptor, char* buffer, std::size_t size) {
+  return static_cast<long>(::read(descriptor, buffer, size));
+}
+#endif
+
+// Descriptor 2 pointed at another descriptor while this lives; what the host has buffered goes
+// out first, on the way in and on the way back.
+class StandardErrorRedirect {
+ public:
+  explicit StandardErrorRedirect(int target) : saved_((std::fflush(stderr), duplicate(2))) {
+    duplicateOnto(target, 2);
+  }
+  StandardErrorRedirect(const StandardErrorRedirect&) = delete;
+  StandardErrorRedirect& operator=(const StandardErrorRedirect&) = delete;
+  ~StandardErrorRedirect() {
+    std::fflush(stderr);
+    duplicateOnto(saved_, 2);
+    closeDescriptor(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
 // Standard error replaced by a pipe while this lives, which a thread of its own drains.
 class StandardErrorPipe {
  public:
   StandardErrorPipe() {
     int ends[2] = {-1, -1};
-#ifdef _WIN32
-    const bool made = ::_pipe(ends, 1 << 16, _O_BINARY) == 0;
-#else
-    const bool made = ::pipe(ends) == 0;
-#endif
-    EXPECT_TRUE(made) << "no pipe for standard error";
-    if (!made) {
+    if (!makePipe(ends)) {
+      ADD_FAILURE() << "no pipe for standard error";
       return;
     }
-    std::fflush(stderr);
-    saved_ = dup(2);
-    dup2(ends[1], 2);
-    close(ends[1]);
+    redirect_.emplace(ends[1]);
+    closeDescriptor(ends[1]);
     reader_ = std::thread([this, read_end = ends[0]] {
       char chunk[4096];
-      for (;;) {
-        const auto got = read(read_end, chunk, sizeof chunk);
-        if (got <= 0) {
-          break;
-        }
+      for (long got; (got = readDescriptor(read_end, chunk, sizeof chunk)) > 0;) {
         bytes_.append(chunk, static_cast<std::size_t>(got));
       }
-      close(read_end);
+      closeDescriptor(read_end);
     });
   }
   StandardErrorPipe(const StandardErrorPipe&) = delete;
   StandardErrorPipe& operator=(const StandardErrorPipe&) = delete;
   ~StandardErrorPipe() { static_cast<void>(take()); }
 
-  // Everything written since construction; stops the capture. Standard error is given back
-  // first, which closes the pipe's last write end and ends the reader.
+  // Everything written since construction; stops the capture. Giving standard error back
+  // closes the pipe's last write end, which ends the reader.
   std::string take() {
-    if (saved_ < 0) {
+    if (!redirect_) {
       return std::string();
     }
-    std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-    saved_ = -1;
+    redirect_.reset();
     reader_.join();
     return std::move(bytes_);
   }
 
  private:
-#ifdef _WIN32
-  static int dup(int descriptor) { return ::_dup(descriptor); }
-  static int dup2(int from, int to) { return ::_dup2(from, to); }
-  static int close(int descriptor) { return ::_close(descriptor); }
-  static int read(int descriptor, char* buffer, unsigned int size) {
-    return ::_read(descriptor, buffer, size);
-  }
-#else
-  static int dup(int descriptor) { return ::dup(descriptor); }
-  static int dup2(int from, int to) { return ::dup2(from, to); }
-  static int close(int descriptor) { return ::close(descriptor); }
-  static ssize_t read(int descriptor, char* buffer, std::size_t size) {
-    return ::read(descriptor, buffer, size);
-  }
-#endif
-
-  int saved_ = -1;
+  std::optional<StandardErrorRedirect> redirect_;
   std::thread reader_;
   std::string bytes_;
 };
@@ -646,10 +657,8 @@ class StandardErrorBytes {
  public:
   StandardErrorBytes() : file_(std::tmpfile()) {
     EXPECT_NE(file_, nullptr) << "no temporary file for standard error";
-    std::fflush(stderr);
-    saved_ = duplicate(2);
     if (file_ != nullptr) {
-      duplicateOnto(descriptorOf(file_), 2);
+      redirect_.emplace(descriptorOf(file_));
     }
   }
   StandardErrorBytes(const StandardErrorBytes&) = delete;
@@ -659,40 +668,23 @@ class StandardErrorBytes {
   // Everything written since construction, the host's buffered text flushed first; stops the
   // capture.
   std::string take() {
-    if (saved_ < 0) {
+    if (file_ == nullptr) {
       return std::string();
     }
-    std::fflush(stderr);
-    duplicateOnto(saved_, 2);
-    closeDescriptor(saved_);
-    saved_ = -1;
+    redirect_.reset();
     std::string bytes;
-    if (file_ != nullptr) {
-      std::rewind(file_);
-      for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
-        bytes.push_back(static_cast<char>(c));
-      }
-      std::fclose(file_);
-      file_ = nullptr;
+    std::rewind(file_);
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+      bytes.push_back(static_cast<char>(c));
     }
+    std::fclose(file_);
+    file_ = nullptr;
     return bytes;
   }
 
  private:
-#ifdef _WIN32
-  static int duplicate(int descriptor) { return ::_dup(descriptor); }
-  static void duplicateOnto(int from, int to) { ::_dup2(from, to); }
-  static void closeDescriptor(int descriptor) { ::_close(descriptor); }
-  static int descriptorOf(std::FILE* file) { return ::_fileno(file); }
-#else
-  static int duplicate(int descriptor) { return ::dup(descriptor); }
-  static void duplicateOnto(int from, int to) { ::dup2(from, to); }
-  static void closeDescriptor(int descriptor) { ::close(descriptor); }
-  static int descriptorOf(std::FILE* file) { return ::fileno(file); }
-#endif
-
   std::FILE* file_;
-  int saved_ = -1;
+  std::optional<StandardErrorRedirect> redirect_;
 };
 
 #ifdef _WIN32
