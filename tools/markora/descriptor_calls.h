@@ -15,8 +15,6 @@ namespace markora_tool {
 // A UTF-8 name as Windows' wide calls take it.
 std::wstring wideName(const std::string& path);
 #endif
-// A file opened for writing, made or emptied; -1 with errno set where it cannot be.
-int createForWriting(const std::string& path);
 int closeDescriptor(int descriptor);
 // All of the bytes, or the errno of the write that failed.
 int writeAll(int descriptor, const unsigned char* data, std::size_t size);

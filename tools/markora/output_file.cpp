@@ -98,6 +98,11 @@ OutputTarget targetOf(const std::string& path) {
   ::CloseHandle(handle);
   return target;
 }
+// A file opened for writing, made or emptied; -1 with errno set where it cannot be.
+int createForWriting(const std::string& path) {
+  return ::_wopen(wideName(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+                  _S_IREAD | _S_IWRITE);
+}
 int createNew(const std::string& path) {
   return ::_wopen(wideName(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                   _S_IREAD | _S_IWRITE);
@@ -147,6 +152,9 @@ OutputTarget targetOf(const std::string& path) {
     }
   }
   return target;
+}
+int createForWriting(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 int createNew(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

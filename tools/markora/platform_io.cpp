@@ -36,15 +36,8 @@ std::wstring wideName(const std::string& path) {
   const std::u16string wide = utf16FromUtf8(path);
   return std::wstring(wide.begin(), wide.end());
 }
-int createForWriting(const std::string& path) {
-  return ::_wopen(wideName(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
-                  _S_IREAD | _S_IWRITE);
-}
 int closeDescriptor(int descriptor) { return ::_close(descriptor); }
 #else
-int createForWriting(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-}
 int closeDescriptor(int descriptor) { return ::close(descriptor); }
 #endif
 
