@@ -372,6 +372,31 @@ TEST(JsonMapping, TakesWhatAPersonWrites) {
   }());
 }
 
+// An integer in a double field is the double's exact value, or its shortest digits written
+// out as an integer, as jq and JavaScript write a large double.
+TEST(JsonMapping, TakesAnIntegerForADoubleAsJsonToolsWriteIt) {
+  struct Case {
+    const char* literal;
+    double value;
+  };
+  const Case cases[] = {
+      {"3", 3},
+      {"-0", -0.0},
+      {"9007199254740992", 9007199254740992.0},
+      {"9007199254740994", 9007199254740994.0},
+      {"18446744073709551616", 18446744073709551616.0},
+      {"18446744073709552000", 18446744073709551616.0},
+      {"7654462611430479000000", 7.654462611430479e21},
+      {"100000000000000000000000", 1e23},
+      {"-1000000000000000000000000000000", -1e30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.literal);
+    EXPECT_EQ(encodeJson("Box", std::string(R"({"fields":{"min_x":)") + c.literal + "}}").bytes,
+              wireForm(mk::Box(c.value, 0, 0, 0)));
+  }
+}
+
 // Line 1 is written whole; the bad line 2 and everything after it are not.
 TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore) {
   struct Case {
