@@ -82,11 +82,12 @@ std::string dashAdvice() {
 }
 
 // Where encode's bytes go, standard output or the --output file, made and checked for a
-// terminal before the first value is written.
+// terminal before the first value is written; the file is none of inputs, and is in place
+// once close() is reached.
 class EncodedOutput {
  public:
   EncodedOutput(const CLI::Option& output_option, const std::string& output, bool force,
-                const ToolStreams& streams)
+                const ToolStreams& streams, const std::vector<CommandInput>& inputs = {})
       : streams_(streams) {
     if (output_option.count() == 0 || output == "-") {
       if (!force && streams.output_is_terminal) {
@@ -100,7 +101,7 @@ class EncodedOutput {
       throw UsageError("--output: an empty FILE names no file; give a file name, or - for "
                        "standard output");
     }
-    file_.emplace(OutputFile::create(output));
+    file_.emplace(OutputFile::create(output, inputs));
     if (!force && file_->isTerminal()) {
       throw UsageError("'" + escapeControls(output) +
                        "' is a terminal, and the wire bytes are binary: give --output a file, "
@@ -119,7 +120,7 @@ class EncodedOutput {
 
   void close() {
     if (file_) {
-      file_->close();
+      file_->commit();
     }
   }
 
@@ -200,14 +201,15 @@ void encodeType(const Arguments& arguments, bool operands_only, const ToolStream
                          optionName(label) + helpHint(name));
       }
     }
-    EncodedOutput out(*output_option, output, force, streams);
-    const auto write = [&](const Bytes& bytes) { out.write(bytes); };
-    if (!json_file || *json_file == "-") {
-      encodeJsonLines(type, streams.input, write);
-    } else {
-      DescriptorSource input = DescriptorSource::open(*json_file);
-      encodeJsonLines(type, input, write);
+    std::optional<DescriptorSource> file;
+    if (json_file && *json_file != "-") {
+      file.emplace(DescriptorSource::open(*json_file));
     }
+    ByteSource& input = file ? *file : streams.input;
+    EncodedOutput out(
+        *output_option, output, force, streams,
+        {{file ? "'" + escapeControls(*json_file) + "'" : "standard input", input}});
+    encodeJsonLines(type, input, [&](const Bytes& bytes) { out.write(bytes); });
     out.close();
     return;
   }

@@ -95,18 +95,23 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   std::ostringstream regions;
   DecodeSummary summary;
   const bool from_input = file.empty() || file == "-";
-  if (from_input) {
-    refuseTerminalInput(streams.input, "standard input", force);
-    PageSource input(streams.input);
-    input.refuseTooLong();
-    summary = decodeValues(type, input, regions, request);
-  } else {
-    DescriptorSource source = DescriptorSource::open(file);
-    refuseTerminalInput(source, "'" + escapeControls(file) + "'", force);
-    PageSource input(source);
-    input.refuseTooLong();
-    summary = decodeValues(type, input, regions, request);
+  std::optional<DescriptorSource> source;
+  if (!from_input) {
+    source.emplace(DescriptorSource::open(file));
   }
+  const std::string input_name = from_input ? "standard input"
+                                            : "'" + escapeControls(file) + "'";
+  ByteSource& input_source = source ? *source : streams.input;
+  // Made before the capture is read, so that an output that is the capture is refused at once;
+  // it replaces the file named only once the page is whole.
+  std::optional<OutputFile> page_file;
+  if (output != "-") {
+    page_file.emplace(OutputFile::create(output, {{input_name, input_source}}));
+  }
+  refuseTerminalInput(input_source, input_name, force);
+  PageSource input(input_source);
+  input.refuseTooLong();
+  summary = decodeValues(type, input, regions, request);
   std::string page;
   {
     // The stream's buffer goes before the page is made: no more than the lines and the page
@@ -115,11 +120,9 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
     regions.str(std::string());
     page = capturePage(lines, from_input ? "standard input" : file);
   }
-  // Made once the page is, so that no failure before leaves an empty file behind.
-  if (output != "-") {
-    OutputFile page_file = OutputFile::create(output);
-    page_file.write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
-    page_file.close();
+  if (page_file) {
+    page_file->write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+    page_file->commit();
   } else {
     streams.output.write(page.data(), static_cast<std::streamsize>(page.size()));
     streams.output.flush();
