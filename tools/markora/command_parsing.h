@@ -1,38 +1,143 @@
-// What every command of the tool shares: the words of the command reached, the exit codes
-// told in help, and the handing of flat arguments to the parser. The tool finds its command and
-// TYPE itself and gives the parser one flat command at a time: the parser's search for
-// subcommands copies names inside a noexcept function, where a failed allocation could only
-// end the process.
+// The command line as one table: each command described once (its operands, its options with
+// their value names, help and exclusions), read by the one parser, and written from by the
+// help, the manual page and completion.
 #ifndef MARKORA_TOOL_COMMAND_PARSING_H
 #define MARKORA_TOOL_COMMAND_PARSING_H
 
 #include "command_line.h"
 #include "out_of_memory.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace markora_tool {
 
 using Arguments = std::vector<std::string>;
 
-extern const char* const kExitCodes;
-extern const char* const kDiffExitCodes;
-extern const char* const kEncodeUsage;
-// The hidden first argument of a command that lists what it takes, for the shell's completion.
-extern const char* const kListOptions;
+struct Option {
+  Option(std::string option_name, std::string option_value_name = {},
+         std::string option_help = {}, std::vector<std::string> excluded = {},
+         bool is_required = false, std::vector<std::string> completed = {})
+      : name(std::move(option_name)),
+        value_name(std::move(option_value_name)),
+        help(std::move(option_help)),
+        excludes(std::move(excluded)),
+        required(is_required),
+        values(std::move(completed)) {}
 
-// The usage lines a command's help shows; without them, its operands and then [OPTIONS].
-void setUsage(CLI::App& app, std::vector<std::string> lines);
+  std::string name;        // "--count"
+  std::string value_name;  // "N"; empty for a flag
+  std::string help;
+  std::vector<std::string> excludes;  // the options it cannot be given with
+  bool required = false;
+  std::vector<std::string> values;  // what completion offers for its value
+};
 
-// The words of the command the line got to, which every message starts with: static texts
-// only, so that telling of exhausted memory needs no allocation.
+struct Operand {
+  Operand(std::string operand_name, std::string operand_help, bool is_required = false,
+          bool is_file_name = false, std::vector<std::string> completed = {})
+      : name(std::move(operand_name)),
+        help(std::move(operand_help)),
+        required(is_required),
+        file_name(is_file_name),
+        values(std::move(completed)) {}
+
+  std::string name;  // "TYPE"
+  std::string help;
+  bool required = false;
+  bool file_name = false;           // names a file, or - for standard input: never empty
+  std::vector<std::string> values;  // what completion offers for it
+};
+
+// What the parser found: the operands in order, the options as given.
+struct Parsed {
+  Arguments operands;
+  std::size_t before_dashes = 0;                             // the operands before "--"
+  std::vector<std::pair<std::string, std::string>> options;  // name, value ("" for a flag)
+
+  bool has(const Option& option) const { return value(option) != nullptr; }
+  const std::string* value(const Option& option) const;
+  std::optional<std::uint64_t> count(const Option& option) const;
+  std::string operand(std::size_t index) const;
+};
+
+struct Command;
+using CommandBody = void (*)(const Command& command, const Parsed& parsed,
+                             const ToolStreams& streams);
+
+struct Command {
+  Command(std::string_view command_name, std::string command_path, std::string command_title,
+          Arguments usage_lines = {}, std::vector<Operand> taken = {},
+          std::vector<Option> options_taken = {})
+      : name(command_name),
+        path(std::move(command_path)),
+        title(std::move(command_title)),
+        usage(std::move(usage_lines)),
+        operands(std::move(taken)),
+        options(std::move(options_taken)) {}
+
+  std::string_view name;  // "decode"; "Box" for encode's types: a static text
+  std::string path;       // "markora decode", which messages start with
+  std::string title;      // what the help says first
+  Arguments usage;        // made of the operands and required options where empty
+  std::vector<Operand> operands;
+  std::vector<Option> options;
+  std::string summary;  // the line of the tool's list of commands, where not the title
+  std::string listing;  // "Commands", "Types": what entries lists
+  std::vector<std::pair<std::string, std::string>> entries;
+  Arguments notes;  // the paragraphs after the options
+  std::string exit_codes;
+  bool reads_extras = false;  // the body reads the operands past those declared
+  CommandBody run = nullptr;
+};
+
+// ---- The table (command_table.cpp) ----
+
+extern const Option kForceInput, kForceOutput, kMaxLength, kCount, kSkip, kResyncRun, kHex,
+    kAnnotate, kJson, kKeepGoing, kPageOutput, kEncodeOutput, kEncodeJson;
+
+// The tool itself: markora [--help | --version | COMMAND ...].
+Command toolCommand();
+// Every command, in the order help lists them.
+std::vector<Command> toolCommands();
+std::optional<Command> commandNamed(std::string_view name);
+// encode TYPE: the type's fields as options; nothing where no type has that name.
+std::optional<Command> encodeCommandFor(std::string_view type);
+
+// ---- The parser (command_parsing.cpp) ----
+
+// Reads the words after the command's own; after "--" when operands_only. Returns nothing
+// where help is asked for; every mistake is a UsageError in the tool's words.
+std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
+                                 bool operands_only);
+// "markora diff TYPE A B [OPTIONS]": the operands, then the options that are required.
+std::string usageLine(const Command& command);
+bool isHelp(const std::string& word);
+bool isOption(const std::string& word);
+std::string helpHint(const std::string& path);
+// "unexpected argument 'x'" with the hint, for the words from first on.
+UsageError unexpected(const std::string& path, const Arguments& words, std::size_t first);
+// Refuses wire input from a terminal, unless force; shown names the input.
+void refuseTerminalInput(const ByteSource& source, const std::string& shown, bool force);
+// Refuses an empty file name, which names no file; what says whose it is ("FILE").
+void refuseEmptyName(const std::string& what, const std::string& name);
+
+// ---- What is written from the table (command_help.cpp, completion.cpp) ----
+
+void writeHelp(std::ostream& out, const Command& command);
+// markora(1) in roff: the tool, then every command and every encode TYPE.
+void writeManualPage(std::ostream& out);
+// markora names --complete WORD...: the words that may take the place of the last WORD.
+void writeCompletions(const Arguments& words, std::ostream& out);
+
+// The command words of a message, static texts only: telling of exhausted memory allocates
+// nothing.
 class CommandPath {
  public:
   void add(std::string_view word) {
@@ -40,7 +145,6 @@ class CommandPath {
       words_[size_++] = word;
     }
   }
-
   void writeTo(std::ostream& out) const {
     out << "markora";
     for (std::size_t i = 0; i < size_; ++i) {
@@ -55,68 +159,12 @@ class CommandPath {
   std::size_t size_ = 0;
 };
 
-inline bool isHelp(const std::string& word) { return word == "-h" || word == "--help"; }
-inline bool isOption(const std::string& word) { return !word.empty() && word[0] == '-'; }
-
-// An option's value as given: "" where the argument was "--name=".
-std::string unmarked(std::string value);
-
-// The arguments the command did not take: the first, whether it came after "--", and all of
-// them, for the parser's kind of message.
-struct Extra {
-  std::string word;
-  bool after_dashes = false;
-  std::vector<std::string> all;
-};
-
-std::optional<Extra> firstExtra(const CLI::App& app);
-// Refuses the words the parser left over, where a command takes none.
-void refuseExtras(const CLI::App& app);
-std::string notExpected(const Extra& extra);
-std::string helpHint(const std::string& name);
-
-// Refuses wire input from a terminal, as encode refuses to write wire bytes to one, unless
-// force; shown is how messages name the input ("standard input", "'tty'").
-void refuseTerminalInput(const ByteSource& source, const std::string& shown, bool force);
-
-// Parses the arguments after the command's words; after "--" when operands_only. Prints the
-// help and returns false when it is asked for; the parser's own messages become UsageErrors.
-// value_options are the options that take a value, which may be empty ("--prefix=").
-bool parseFlat(CLI::App& app, Arguments arguments, bool operands_only,
-               const std::vector<std::string>& value_options, const ToolStreams& streams,
-               const OutOfMemoryWatch& watch);
-
-// The commands, each given the arguments after its name.
-void encodeCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                   CommandPath& path, const OutOfMemoryWatch& watch);
-void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                   CommandPath& path, const OutOfMemoryWatch& watch);
-void diffCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                 CommandPath& path, const OutOfMemoryWatch& watch);
-void viewCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                 CommandPath& path, const OutOfMemoryWatch& watch);
-void namesCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                  CommandPath& path, const OutOfMemoryWatch& watch);
-
-// A command of the tool: what help, the manual page and the shell's completion list.
-struct Command {
-  const char* name;
-  const char* summary;
-  void (*run)(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-              CommandPath& path, const OutOfMemoryWatch& watch);
-};
-
-// Every command, in the order help lists them.
-const std::vector<Command>& toolCommands();
-
-// What the tool writes on standard output for words (after the program's name); "" where
-// they are a usage error.
-std::string commandOutput(const Arguments& words, const ToolStreams& streams,
-                          const OutOfMemoryWatch& watch);
-
-// markora names --complete WORD...: the words the shell may put in place of the last WORD.
-void writeCompletions(const Arguments& words, const ToolStreams& streams,
-                      const OutOfMemoryWatch& watch);
+// The bodies, each given its row of the table and what the parser found.
+void encodeBody(const Command& command, const Parsed& parsed, const ToolStreams& streams);
+void decodeBody(const Command& command, const Parsed& parsed, const ToolStreams& streams);
+void diffBody(const Command& command, const Parsed& parsed, const ToolStreams& streams);
+void viewBody(const Command& command, const Parsed& parsed, const ToolStreams& streams);
+void namesBody(const Command& command, const Parsed& parsed, const ToolStreams& streams);
 
 }  // namespace markora_tool
 

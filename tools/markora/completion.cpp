@@ -1,197 +1,112 @@
-// markora names --complete: what the shell may put in place of the word being typed, asked of
-// the tool so that a new command, type, field or enumerator completes by itself.
+// markora names --complete: what the shell may put in place of the word being typed, from the
+// table, so that a new command, type, field or enumerator completes by itself.
 #include "command_parsing.h"
 
-#include "out_of_memory.h"
-#include "value_arguments.h"
-
-#include <markora_catalog/types.h>
-
 #include <cstddef>
-#include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace markora_tool {
 namespace {
 
-namespace catalog = markora_catalog;
-
-std::vector<std::string> typeNames(bool enumerations_only) {
-  std::vector<std::string> names;
-  catalog::forEachType([&](auto tag) {
-    using T = typename decltype(tag)::type;
-    if (!enumerations_only || catalog::is_enumeration<T>) {
-      names.emplace_back(catalog::nameOf<T>());
-    }
-  });
-  return names;
-}
-
-template <typename E>
-std::vector<std::string> enumeratorNames() {
-  std::vector<std::string> names;
-  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-    names.emplace_back(enumerator.name);
-  }
-  return names;
-}
-
-// The enumerators a VALUE of type takes, or, given an option, those of the type's field that
-// the option sets; none where that is no enumeration.
-std::vector<std::string> enumeratorsFor(const std::string& type, const std::string& option) {
-  std::vector<std::string> names;
-  catalog::visitTypeNamed(type, [&](auto tag) {
-    using T = typename decltype(tag)::type;
-    if constexpr (catalog::is_enumeration<T>) {
-      if (option.empty()) {
-        names = enumeratorNames<T>();
-      }
-    } else {
-      catalog::forEachField<T>([&](const auto& field) {
-        using F = std::decay_t<decltype(field)>;
-        using V = typename F::Value;
-        if constexpr (F::value_kind == catalog::WireKind::enumeration) {
-          if (optionName(std::string(field.label)) == option) {
-            names = enumeratorNames<V>();
-          }
-        }
-      });
-    }
-  });
-  return names;
-}
-
-struct Taken {
-  std::vector<std::string> value_options;
-  std::vector<std::string> options;  // every option, those that take a value too
-  std::vector<std::string> operands;
-};
-
-Taken takenBy(const std::string& listing) {
-  Taken taken;
-  std::istringstream in(listing);
-  for (std::string kind, name; in >> kind >> name;) {
-    if (kind == "operand") {
-      taken.operands.push_back(name);
-    } else {
-      taken.options.push_back(name);
-      if (kind == "option") {
-        taken.value_options.push_back(name);
-      }
+const Option* valueOption(const Command& command, const std::string& name) {
+  for (const Option& option : command.options) {
+    if (option.name == name && !option.value_name.empty()) {
+      return &option;
     }
   }
-  return taken;
+  return nullptr;
 }
 
-bool among(const std::vector<std::string>& names, const std::string& name) {
-  for (const std::string& candidate : names) {
-    if (candidate == name) {
-      return true;
-    }
+std::vector<std::string> prefixed(const std::string& prefix, std::vector<std::string> words) {
+  for (std::string& word : words) {
+    word.insert(0, prefix);
   }
-  return false;
+  return words;
 }
 
-std::vector<std::string> candidates(Arguments words, const ToolStreams& streams,
-                                    const OutOfMemoryWatch& watch) {
-  // markora help COMMAND [TYPE] completes as the command and TYPE do, and takes no more.
-  bool help = false;
-  if (words.size() > 1 && words.front() == "help") {
-    help = true;
-    words.erase(words.begin());
-  }
+// The candidates for words.back(), the words before it read as the parser reads them.
+std::vector<std::string> candidates(const Arguments& words, std::string& current) {
   if (words.size() == 1) {
     std::vector<std::string> names;
     for (const Command& command : toolCommands()) {
-      if (!help || std::string(command.name) != "help") {
-        names.emplace_back(command.name);
-      }
+      names.emplace_back(command.name);
     }
-    if (!help) {
-      names.insert(names.end(), {"--help", "--version"});
-    }
+    names.insert(names.end(), {"--help", "--version"});
     return names;
   }
-  const std::string& command = words.front();
+  std::optional<Command> command = commandNamed(words.front());
   std::size_t first = 1;  // the first word that the command's parser reads
-  std::string type;       // encode's TYPE
-  if (command == "encode") {
-    if (words.size() == 2) {
-      return typeNames(false);
-    }
-    type = words[1];
+  if (command && command->name == "encode" && words.size() > 2) {
+    command = encodeCommandFor(words[1]);
     first = 2;
   }
-  if (help) {
+  if (!command) {
     return {};
   }
-  Arguments prefix(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(first));
-  prefix.emplace_back(kListOptions);
-  const Taken taken = takenBy(commandOutput(prefix, streams, watch));
-  if (taken.options.empty() && taken.operands.empty()) {
-    return {};
-  }
-  const std::string& current = words.back();
   std::size_t operands = 0;
   bool ended = false;
-  std::string value_of;  // the option whose value current is
+  const Option* value_of = nullptr;  // the option whose value current is
   for (std::size_t i = first; i + 1 < words.size(); ++i) {
     const std::string& word = words[i];
-    value_of.clear();
+    value_of = nullptr;
     if (!ended && word == "--") {
       ended = true;
-    } else if (!ended && word.size() > 1 && word[0] == '-' &&
-               !(word[1] >= '0' && word[1] <= '9')) {
-      if (among(taken.value_options, word)) {
-        if (i + 2 == words.size()) {
-          value_of = word;
+    } else if (!ended && word.size() > 1 && word[0] == '-') {
+      // bash splits "--font=x" into "--font", "=" and "x".
+      if (const Option* option = valueOption(*command, word)) {
+        if (i + 2 < words.size() && words[i + 1] == "=") {
+          ++i;
         }
+        value_of = i + 2 == words.size() ? option : nullptr;
         ++i;
       }
-    } else {
+    } else if (ended || word != "=") {
       ++operands;
     }
   }
-  if (!value_of.empty()) {
-    return type.empty() ? std::vector<std::string>() : enumeratorsFor(type, value_of);
+  if (value_of != nullptr) {
+    return value_of->values;
+  }
+  const std::size_t equals = current.find('=');
+  if (!ended && current.rfind("--", 0) == 0 && equals != std::string::npos) {
+    const Option* option = valueOption(*command, current.substr(0, equals));
+    return option == nullptr ? std::vector<std::string>()
+                             : prefixed(current.substr(0, equals + 1), option->values);
   }
   if (!ended && !current.empty() && current[0] == '-') {
-    return taken.options;
+    std::vector<std::string> names;
+    for (const Option& option : command->options) {
+      names.push_back(option.name);
+    }
+    // help takes commands and types alone.
+    if (command->name != "help") {
+      names.emplace_back("--help");
+    }
+    return names;
   }
-  if (operands >= taken.operands.size()) {
-    return {};
-  }
-  const std::string& operand = taken.operands[operands];
-  if (operand == "TYPE") {
-    return typeNames(false);
-  }
-  if (operand == "ENUM") {
-    return typeNames(true);
-  }
-  if (operand == "VALUE" && !type.empty()) {
-    return enumeratorsFor(type, "");
-  }
-  return {};
+  return operands < command->operands.size() ? command->operands[operands].values
+                                             : std::vector<std::string>();
 }
 
 }  // namespace
 
-void writeCompletions(const Arguments& words, const ToolStreams& streams,
-                      const OutOfMemoryWatch& watch) {
+void writeCompletions(const Arguments& words, std::ostream& out) {
   if (words.empty()) {
     return;
   }
-  const std::string& current = words.back();
+  // A word the shell has not unquoted yet ('TextP) completes as the word inside the quote.
+  std::string current = words.back();
+  if (!current.empty() && (current[0] == '\'' || current[0] == '"')) {
+    current.erase(0, 1);
+  }
   std::string lines;
-  for (const std::string& candidate : candidates(words, streams, watch)) {
+  for (const std::string& candidate : candidates(words, current)) {
     if (candidate.compare(0, current.size(), current) == 0) {
       lines += candidate + '\n';
     }
   }
-  watch.check();
-  streams.output << lines;
+  out << lines;
 }
 
 }  // namespace markora_tool
