@@ -21,38 +21,20 @@ namespace markora_tool {
 using Arguments = std::vector<std::string>;
 
 struct Option {
-  Option(std::string option_name, std::string option_value_name = {},
-         std::string option_help = {}, std::vector<std::string> excluded = {},
-         bool is_required = false, std::vector<std::string> completed = {})
-      : name(std::move(option_name)),
-        value_name(std::move(option_value_name)),
-        help(std::move(option_help)),
-        excludes(std::move(excluded)),
-        required(is_required),
-        values(std::move(completed)) {}
-
-  std::string name;        // "--count"
-  std::string value_name;  // "N"; empty for a flag
-  std::string help;
-  std::vector<std::string> excludes;  // the options it cannot be given with
+  std::string name;             // "--count"
+  std::string value_name = {};  // "N"; empty for a flag
+  std::string help = {};
+  std::vector<std::string> excludes = {};  // the options it cannot be given with
   bool required = false;
-  std::vector<std::string> values;  // what completion offers for its value
+  std::vector<std::string> values = {};  // what completion offers for its value
 };
 
 struct Operand {
-  Operand(std::string operand_name, std::string operand_help, bool is_required = false,
-          bool is_file_name = false, std::vector<std::string> completed = {})
-      : name(std::move(operand_name)),
-        help(std::move(operand_help)),
-        required(is_required),
-        file_name(is_file_name),
-        values(std::move(completed)) {}
-
   std::string name;  // "TYPE"
-  std::string help;
+  std::string help = {};
   bool required = false;
-  bool file_name = false;           // names a file, or - for standard input: never empty
-  std::vector<std::string> values;  // what completion offers for it
+  bool file_name = false;                // names a file, or - for standard input: never empty
+  std::vector<std::string> values = {};  // what completion offers for it
 };
 
 // What the parser found: the operands in order, the options as given.
@@ -72,27 +54,17 @@ using CommandBody = void (*)(const Command& command, const Parsed& parsed,
                              const ToolStreams& streams);
 
 struct Command {
-  Command(std::string_view command_name, std::string command_path, std::string command_title,
-          Arguments usage_lines = {}, std::vector<Operand> taken = {},
-          std::vector<Option> options_taken = {})
-      : name(command_name),
-        path(std::move(command_path)),
-        title(std::move(command_title)),
-        usage(std::move(usage_lines)),
-        operands(std::move(taken)),
-        options(std::move(options_taken)) {}
-
-  std::string_view name;  // "decode"; "Box" for encode's types: a static text
-  std::string path;       // "markora decode", which messages start with
-  std::string title;      // what the help says first
-  Arguments usage;        // made of the operands and required options where empty
-  std::vector<Operand> operands;
-  std::vector<Option> options;
-  std::string summary;  // the line of the tool's list of commands, where not the title
-  std::string listing;  // "Commands", "Types": what entries lists
-  std::vector<std::pair<std::string, std::string>> entries;
-  Arguments notes;  // the paragraphs after the options
-  std::string exit_codes;
+  std::string_view name = {};  // "decode"; "Box" for encode's types: a static text
+  std::string path = {};       // "markora decode", which messages start with
+  std::string title = {};      // what the help says first
+  Arguments usage = {};        // made of the operands and required options where empty
+  std::vector<Operand> operands = {};
+  std::vector<Option> options = {};
+  std::string summary = {};  // the line of the tool's list of commands, where not the title
+  std::string listing = {};  // "Commands", "Types": what entries lists
+  std::vector<std::pair<std::string, std::string>> entries = {};
+  Arguments notes = {};  // the paragraphs after the options
+  std::string exit_codes = {};
   bool reads_extras = false;  // the body reads the operands past those declared
   CommandBody run = nullptr;
 };
