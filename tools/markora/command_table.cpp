@@ -188,20 +188,15 @@ std::vector<Command> toolCommands() {
       exitCodes("Exit codes: 0 done", nullptr, kWrong, "standard output cannot be written");
   names.run = namesBody;
 
-  Command help{
-      "help",
-      "markora",
-      "Show the help of the tool, of a COMMAND, or of encode's TYPE: markora help "
-      "[COMMAND [TYPE]]",
-      {"markora help [COMMAND [TYPE]]", "markora help --roff"},
-      {{"COMMAND",
-        "the command whose help to show",
-        false,
-        false,
-        {"encode", "decode", "diff", "view", "names"}},
-       {"TYPE", "with encode, the type whose fields to show", false, false, typeList(false)}}};
-  help.notes = {"markora help --roff writes the manual page, markora(1), in roff."};
-  help.exit_codes = general;
+  // help's own help is the tool's: its row says what the parser and completion read.
+  Command help{"help",
+               "markora",
+               "",
+               {},
+               {{"COMMAND", "", false, false, {"encode", "decode", "diff", "view", "names"}},
+                {"TYPE", "", false, false, typeList(false)}}};
+  help.summary = "Show the help of the tool, of a COMMAND, or of encode's TYPE: markora help "
+                 "[COMMAND [TYPE]]";
   return {encode, decode, diff, view, names, help};
 }
 
@@ -219,8 +214,10 @@ Command toolCommand() {
     tool.entries.emplace_back(command.name,
                               command.summary.empty() ? command.title : command.summary);
   }
-  tool.notes = {"Each command's operands and options: markora help COMMAND, or markora COMMAND "
-                "--help. The fields of a TYPE: markora help encode TYPE."};
+  tool.notes = {
+      "Each command's operands and options: markora help COMMAND, or markora COMMAND "
+      "--help. The fields of a TYPE: markora help encode TYPE. The manual page, markora(1), "
+      "in roff: markora help --roff."};
   tool.exit_codes = exitCodes("Exit codes: 0 done", kDamaged, kWrong, kUnreadable) +
                     " diff has cmp's: markora help diff.";
   return tool;
