@@ -8,6 +8,7 @@
 #include <markora_catalog/types.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace markora_tool {
 namespace {
@@ -16,15 +17,6 @@ namespace {
 // (standard input) and a negative number are values.
 bool looksLikeOption(const std::string& word) {
   return word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
-}
-
-const Option* optionNamed(const Command& command, const std::string& name) {
-  for (const Option& option : command.options) {
-    if (option.name == name) {
-      return &option;
-    }
-  }
-  return nullptr;
 }
 
 bool takesValue(const Option& option) { return !option.value_name.empty(); }
@@ -74,6 +66,15 @@ std::string usageLine(const Command& command) {
   return line + " [OPTIONS]";
 }
 
+const Option* optionNamed(const Command& command, const std::string& name) {
+  for (const Option& option : command.options) {
+    if (option.name == name) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
 bool isHelp(const std::string& word) { return word == "-h" || word == "--help"; }
 bool isOption(const std::string& word) { return !word.empty() && word[0] == '-'; }
 
@@ -109,17 +110,12 @@ void refuseEmptyName(const std::string& what, const std::string& name) {
   }
 }
 
-std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
-                                 bool operands_only) {
-  // The first mistake is told; help, asked for anywhere among the options, comes first.
-  std::optional<std::string> mistake;
-  const auto note = [&](std::string message) {
-    if (!mistake) {
-      mistake = std::move(message);
-    }
-  };
-  Parsed parsed;
-  bool ended = operands_only;
+Scan scanWords(const Command& command, const Arguments& words, bool operands_only,
+               const std::function<void(std::string)>& note) {
+  Scan scan;
+  Parsed& parsed = scan.parsed;
+  bool& ended = scan.ended;
+  ended = operands_only;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (!ended && word == "--") {
@@ -132,7 +128,8 @@ std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
       continue;
     }
     if (isHelp(word)) {
-      return std::nullopt;
+      scan.help = true;
+      continue;
     }
     const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
     const std::string name = word.substr(0, equals);
@@ -154,6 +151,7 @@ std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
                   ? "; a value that starts with a dash goes after an equals sign: " + name +
                         "=" + escapeControls(words[i + 1])
                   : std::string()));
+        scan.waiting = i + 1 == words.size() ? option : nullptr;
         continue;
       }
       value = words[++i];
@@ -172,6 +170,23 @@ std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
   if (!ended) {
     parsed.before_dashes = parsed.operands.size();
   }
+  return scan;
+}
+
+std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
+                                 bool operands_only) {
+  // The first mistake is told; help, asked for anywhere among the options, comes first.
+  std::optional<std::string> mistake;
+  const auto note = [&](std::string message) {
+    if (!mistake) {
+      mistake = std::move(message);
+    }
+  };
+  Scan scan = scanWords(command, words, operands_only, note);
+  if (scan.help) {
+    return std::nullopt;
+  }
+  Parsed& parsed = scan.parsed;
   for (const auto& [a, a_value] : parsed.options) {
     for (const auto& [b, b_value] : parsed.options) {
       if (a != b && (excludes(command, a, b) || excludes(command, b, a))) {
@@ -202,7 +217,7 @@ std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
       refuseEmptyName(command.operands[i].name, parsed.operands[i]);
     }
   }
-  return parsed;
+  return std::move(parsed);
 }
 
 }  // namespace markora_tool

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -83,6 +84,18 @@ std::optional<Command> commandNamed(std::string_view name);
 std::optional<Command> encodeCommandFor(std::string_view type);
 
 // ---- The parser (command_parsing.cpp) ----
+
+// The words as the parser reads them, mistakes and all.
+struct Scan {
+  Parsed parsed;
+  bool help = false;                // -h or --help among the options
+  bool ended = false;               // "--" ended the options
+  const Option* waiting = nullptr;  // the option of the last word, still without its value
+};
+// Tells each mistake to note, and reads on.
+Scan scanWords(const Command& command, const Arguments& words, bool operands_only,
+               const std::function<void(std::string)>& note);
+const Option* optionNamed(const Command& command, const std::string& name);
 
 // Reads the words after the command's own; after "--" when operands_only. Returns nothing
 // where help is asked for; every mistake is a UsageError in the tool's words.

@@ -9,15 +9,6 @@
 namespace markora_tool {
 namespace {
 
-const Option* valueOption(const Command& command, const std::string& name) {
-  for (const Option& option : command.options) {
-    if (option.name == name && !option.value_name.empty()) {
-      return &option;
-    }
-  }
-  return nullptr;
-}
-
 std::vector<std::string> prefixed(const std::string& prefix, std::vector<std::string> words) {
   for (std::string& word : words) {
     word.insert(0, prefix);
@@ -25,8 +16,8 @@ std::vector<std::string> prefixed(const std::string& prefix, std::vector<std::st
   return words;
 }
 
-// The candidates for words.back(), the words before it read as the parser reads them.
-std::vector<std::string> candidates(const Arguments& words, std::string& current) {
+// The candidates for current, the last of words, the words before it read by the parser.
+std::vector<std::string> candidates(const Arguments& words, const std::string& current) {
   if (words.size() == 1) {
     std::vector<std::string> names;
     for (const Command& command : toolCommands()) {
@@ -44,37 +35,22 @@ std::vector<std::string> candidates(const Arguments& words, std::string& current
   if (!command) {
     return {};
   }
-  std::size_t operands = 0;
-  bool ended = false;
-  const Option* value_of = nullptr;  // the option whose value current is
-  for (std::size_t i = first; i + 1 < words.size(); ++i) {
-    const std::string& word = words[i];
-    value_of = nullptr;
-    if (!ended && word == "--") {
-      ended = true;
-    } else if (!ended && word.size() > 1 && word[0] == '-') {
-      // bash splits "--font=x" into "--font", "=" and "x".
-      if (const Option* option = valueOption(*command, word)) {
-        if (i + 2 < words.size() && words[i + 1] == "=") {
-          ++i;
-        }
-        value_of = i + 2 == words.size() ? option : nullptr;
-        ++i;
-      }
-    } else if (ended || word != "=") {
-      ++operands;
-    }
+  Arguments before(words.begin() + static_cast<std::ptrdiff_t>(first), words.end() - 1);
+  // bash splits "--font=x" into "--font", "=" and "x".
+  if (!before.empty() && before.back() == "=") {
+    before.pop_back();
   }
-  if (value_of != nullptr) {
-    return value_of->values;
+  const Scan scan = scanWords(*command, before, false, [](const std::string&) {});
+  if (scan.waiting != nullptr) {
+    return scan.waiting->values;
   }
   const std::size_t equals = current.find('=');
-  if (!ended && current.rfind("--", 0) == 0 && equals != std::string::npos) {
-    const Option* option = valueOption(*command, current.substr(0, equals));
+  if (!scan.ended && current.rfind("--", 0) == 0 && equals != std::string::npos) {
+    const Option* option = optionNamed(*command, current.substr(0, equals));
     return option == nullptr ? std::vector<std::string>()
                              : prefixed(current.substr(0, equals + 1), option->values);
   }
-  if (!ended && !current.empty() && current[0] == '-') {
+  if (!scan.ended && !current.empty() && current[0] == '-') {
     std::vector<std::string> names;
     for (const Option& option : command->options) {
       names.push_back(option.name);
@@ -85,6 +61,7 @@ std::vector<std::string> candidates(const Arguments& words, std::string& current
     }
     return names;
   }
+  const std::size_t operands = scan.parsed.operands.size();
   return operands < command->operands.size() ? command->operands[operands].values
                                              : std::vector<std::string>();
 }
