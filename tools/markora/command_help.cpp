@@ -105,25 +105,23 @@ void writeRoffCommand(std::ostream& out, const Command& command) {
 void writeHelp(std::ostream& out, const Command& command) {
   // The layout of the help: an entry's term in the first 30 columns, its text after.
   constexpr std::size_t kTextColumn = 30;
-  std::string text = command.title + "\n";
+  out << command.title << '\n';
   const Arguments usage = usageOf(command);
   for (std::size_t i = 0; i < usage.size(); ++i) {
-    text += (i == 0 ? "Usage: " : "       ") + usage[i] + "\n";
+    out << (i == 0 ? "Usage: " : "       ") << usage[i] << '\n';
   }
   for (const Section& section : sectionsOf(command)) {
-    text += "\n" + section.title + ":\n";
-    for (const auto& [term, line] : section.entries) {
+    out << '\n' << section.title << ":\n";
+    for (const auto& [term, text] : section.entries) {
       const std::string entry = "  " + term;
-      text += entry.size() < kTextColumn ? entry + std::string(kTextColumn - entry.size(), ' ')
-                                         : entry + "\n" + std::string(kTextColumn, ' ');
-      text += line + "\n";
+      out << (entry.size() < kTextColumn ? entry + std::string(kTextColumn - entry.size(), ' ')
+                                         : entry + "\n" + std::string(kTextColumn, ' '))
+          << text << '\n';
     }
   }
   for (const std::string& paragraph : paragraphsOf(command)) {
-    text += "\n" + paragraph + "\n";
+    out << '\n' << paragraph << '\n';
   }
-  // Made whole first, so that a failure to make it prints none of it.
-  out << text;
 }
 
 void writeManualPage(std::ostream& out) {

@@ -50,13 +50,20 @@ std::string commandAdvice(const std::string& typed, bool option) {
   return advice.empty() ? "; the commands are " + commandList() : advice;
 }
 
+// Made whole first: a stream that cannot grow drops what it is given, and nothing but the whole
+// text is written.
+template <typename Write>
+void printWhole(const ToolStreams& streams, const OutOfMemoryWatch& watch, Write&& write) {
+  std::ostringstream text;
+  write(text);
+  const std::string whole = text.str();
+  watch.check();
+  streams.output << whole;
+}
+
 void printHelp(const ToolStreams& streams, const Command& command,
                const OutOfMemoryWatch& watch) {
-  std::ostringstream text;
-  writeHelp(text, command);
-  const std::string help = text.str();
-  watch.check();
-  streams.output << help;
+  printWhole(streams, watch, [&](std::ostream& out) { writeHelp(out, command); });
 }
 
 Arguments after(const Arguments& words, std::size_t first) {
@@ -71,13 +78,7 @@ void helpCommand(const Command& help, const Arguments& words, bool operands_only
     if (words.size() > 1) {
       throw unexpected(help.path, words, 1);
     }
-    // Made whole first: a stream that cannot grow drops what it is given, and nothing but the
-    // whole page is written.
-    std::ostringstream page;
-    writeManualPage(page);
-    const std::string text = page.str();
-    watch.check();
-    streams.output << text;
+    printWhole(streams, watch, writeManualPage);
     return;
   }
   const std::optional<Parsed> parsed = parseWords(help, words, operands_only);
@@ -135,11 +136,8 @@ void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandP
   path.add(command->name);
   if (command->name == "names" && !operands_only && !rest.empty() &&
       rest.front() == "--complete") {
-    std::ostringstream lines;
-    writeCompletions(after(rest, 1), lines);
-    const std::string text = lines.str();
-    watch.check();
-    streams.output << text;
+    printWhole(streams, watch,
+               [&](std::ostream& out) { writeCompletions(after(rest, 1), out); });
     return;
   }
   if (command->name == "encode") {

@@ -77,13 +77,11 @@ void writeCompletions(const Arguments& words, std::ostream& out) {
   if (!current.empty() && (current[0] == '\'' || current[0] == '"')) {
     current.erase(0, 1);
   }
-  std::string lines;
   for (const std::string& candidate : candidates(words, current)) {
     if (candidate.compare(0, current.size(), current) == 0) {
-      lines += candidate + '\n';
+      out << candidate << '\n';
     }
   }
-  out << lines;
 }
 
 }  // namespace markora_tool
