@@ -73,7 +73,7 @@ Arguments after(const Arguments& words, std::size_t first) {
 
 // markora help [COMMAND [TYPE]]: what --help gives; markora help --roff, the manual page.
 void helpCommand(const Command& help, const Arguments& words, bool operands_only,
-                 const ToolStreams& streams, const OutOfMemoryWatch& watch) {
+                 const ToolStreams& streams, CommandPath& path, const OutOfMemoryWatch& watch) {
   if (!operands_only && !words.empty() && words.front() == "--roff") {
     if (words.size() > 1) {
       throw unexpected(help.path, words, 1);
@@ -92,11 +92,13 @@ void helpCommand(const Command& help, const Arguments& words, bool operands_only
     throw UsageError("unknown command '" + escapeControls(command) + "'" +
                      commandAdvice(command, false));
   }
+  path.add(found->name);
   if (found->name == "encode" && parsed->operands.size() > 1) {
     found = encodeCommandFor(parsed->operand(1));
     if (!found) {
       throw unknownType(parsed->operand(1));
     }
+    path.add(found->name);
   }
   printHelp(streams, *found, watch);
 }
@@ -130,7 +132,7 @@ void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandP
                      commandAdvice(word, false));
   }
   if (command->name == "help") {
-    helpCommand(*command, rest, operands_only, streams, watch);
+    helpCommand(*command, rest, operands_only, streams, path, watch);
     return;
   }
   path.add(command->name);
