@@ -1,5 +1,7 @@
 // The help of each command and the manual page, both written from the table's rows: the same
 // sections, as text for a terminal and as roff for man.
+#include "command_help.h"
+
 #include "command_parsing.h"
 
 #include <markora_catalog/types.h>

@@ -2,7 +2,9 @@
 // memory included, is told with its exit code.
 #include "command_line.h"
 
+#include "command_help.h"
 #include "command_parsing.h"
+#include "completion.h"
 #include "out_of_memory.h"
 #include "suggestion.h"
 #include "text_display.h"
@@ -14,6 +16,7 @@
 #include <new>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,29 @@
 
 namespace markora_tool {
 namespace {
+
+// The command words of a message, static texts only: telling of exhausted memory allocates
+// nothing.
+class CommandPath {
+ public:
+  void add(std::string_view word) {
+    if (size_ < kMostWords) {
+      words_[size_++] = word;
+    }
+  }
+  void writeTo(std::ostream& out) const {
+    out << "markora";
+    for (std::size_t i = 0; i < size_; ++i) {
+      out << ' ';
+      out.write(words_[i].data(), static_cast<std::streamsize>(words_[i].size()));
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMostWords = 2;
+  std::string_view words_[kMostWords] = {};
+  std::size_t size_ = 0;
+};
 
 // "encode, decode, diff, view, names or help (markora --help)", from the table.
 std::string commandList() {

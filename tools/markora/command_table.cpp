@@ -1,6 +1,6 @@
 // The table of the command line: every command, its operands and its options, each option
 // shared by several commands declared once.
-#include "command_parsing.h"
+#include "command_table.h"
 
 #include "decoder.h"
 #include "value_arguments.h"

@@ -1,5 +1,7 @@
 // markora names --complete: what the shell may put in place of the word being typed, from the
 // table, so that a new command, type, field or enumerator completes by itself.
+#include "completion.h"
+
 #include "command_parsing.h"
 
 #include <cstddef>
