@@ -129,7 +129,8 @@ std::vector<Command> toolCommands() {
   Command encode{"encode", "markora encode",
                  "Write the wire form of one value: markora encode TYPE [--FIELD VALUE ...]"};
   encode.usage = encodeUsage("TYPE", false);
-  encode.operands = {typeOperand()};
+  encode.operands = {
+      {"TYPE", "the type of the value, one of the types below", true, false, typeList(false)}};
   encode.options = {kEncodeOutput, kForceOutput, kEncodeJson};
   encode.listing = "Types";
   catalog::forEachType([&](auto tag) {
