@@ -11,8 +11,6 @@
 
 #include <markora_catalog/types.h>
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -59,31 +57,12 @@ class PageSource : public ByteSource {
 
 }  // namespace
 
-void viewCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                 CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
-  CLI::App app("Make a page of a capture: its damage, a hex grid and a table of its fields, "
-               "in one HTML file that loads nothing from outside",
-               "markora view");
-  app.allow_extras();
-  app.footer(kExitCodes);
-  std::string type;
-  std::string file;
-  std::string output;
-  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
-      ->required()
-      ->type_name("");
-  app.add_option("FILE", file, "the wire bytes (default, and -: standard input)")->type_name("");
-  app.add_option("--output", output, "write the page to FILE, made anew (-: standard output)")
-      ->required()
-      ->type_name("FILE");
-  bool force = false;
-  app.add_flag("--force", force, "read the bytes also where they come from a terminal");
-  if (!parseFlat(app, arguments, operands_only, {"--output"}, streams, watch)) {
-    return;
-  }
-  refuseExtras(app);
+void viewBody(const Command& command, const Parsed& parsed, const ToolStreams& streams) {
+  const std::string type = parsed.operand(0);
+  const std::string file = parsed.operand(1);
+  const std::string output = *parsed.value(kPageOutput);
+  const bool force = parsed.has(kForceInput);
   checkType(type);
-  output = unmarked(std::move(output));
   if (output.empty()) {
     throw UsageError(
         "--output: an empty FILE names no file; give a file name, or - for standard output");
@@ -133,7 +112,7 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   if (!summary.damaged.empty()) {
     throw DamagedInput(summaryText(summary));
   }
-  const std::string told = app.get_name() + ": " + summaryText(summary) + "\n";
+  const std::string told = command.path + ": " + summaryText(summary) + "\n";
   streams.error << told;
   streams.error.flush();
 }
