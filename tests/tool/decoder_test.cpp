@@ -304,7 +304,8 @@ TEST(Decoder, ShowsAtMostTheFirstBytesOfALongField) {
 }
 
 // A length prefix beyond --max-length is damage, told at once: no waiting for the bytes it
-// says, which on a pipe may never come, and no holding them.
+// says, which on a pipe may never come, and no holding them. The field is its prefix's four
+// bytes, whatever happens to be held after them.
 TEST(Decoder, TellsACorruptLengthPrefixAtOnce) {
   Bytes bytes(1000, 0x00);
   bytes[0] = bytes[1] = bytes[2] = 0xFF;
@@ -320,9 +321,8 @@ TEST(Decoder, TellsACorruptLengthPrefixAtOnce) {
     if (view == DecodeView::annotate) {
       EXPECT_EQ(decoded.out,
                 "TextParams #1 at offset 0, incomplete:\n"
-                "  0       text  FF FF FF 7F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
-                "00 00 00 00 00 00 00 00 00 00 00 and 32 more bytes  corrupt: the length prefix "
-                "says 2147483647 bytes, beyond --max-length 67108864\n");
+                "  0       text  FF FF FF 7F  corrupt: the length prefix says 2147483647 bytes, "
+                "beyond --max-length 67108864\n");
     }
   }
 }
@@ -425,7 +425,7 @@ TEST(Decoder, TellsAWalkThatDisagreesWithTheLibraryAsAFaultOfTheTool) {
     DecodeRequest request;
     request.view = c.view;
     try {
-      markora_tool::decodeValuesOf<mk::Box>(input, out, request, c.layout);
+      markora_tool::decodeValues("Box", input, out, request, &c.layout);
       ADD_FAILURE() << "no fault told";
     } catch (const markora_tool::ToolError& error) {
       EXPECT_EQ(error.code(), markora_tool::kExitInternal);

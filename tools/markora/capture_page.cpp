@@ -1,12 +1,11 @@
 #include "capture_page.h"
 
 #include "capture_page_template.h"
+#include "tool_errors.h"
 #include "unicode_text.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
-#include <stdexcept>
+#include <sstream>
 #include <string>
 
 namespace markora_tool {
@@ -47,32 +46,18 @@ void appendTitle(std::string& page, std::string_view title) {
   }
 }
 
-std::string_view trimmed(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) {
-    return {};
+}  // namespace
+
+ScriptText::int_type ScriptText::overflow(int_type c) {
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    const char byte = traits_type::to_char_type(c);
+    xsputn(&byte, 1);
   }
-  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+  return out_ ? traits_type::not_eof(c) : traits_type::eof();
 }
 
-void checkLine(std::string_view line, std::size_t number) {
-  if (nlohmann::json::accept(line.begin(), line.end()) && line.front() == '{') {
-    return;
-  }
-  std::string found = "a JSON ";
-  try {
-    found += nlohmann::json::parse(line.begin(), line.end()).type_name();
-  } catch (const nlohmann::json::exception& error) {
-    found = std::string("no JSON: ") + error.what();
-  }
-  throw std::invalid_argument("regions line " + std::to_string(number) +
-                              ": expected a JSON object, found " + found);
-}
-
-// A JSON text placed in a <script> element: '<' only ever stands inside a JSON string, where
-// \u003c means the same, and without it no "</script" or "<!--" can end or bend the element.
-// U+2028 and U+2029, which some script parsers take for line ends, go the same way.
-void appendJsonForScript(std::string& page, std::string_view json) {
+std::streamsize ScriptText::xsputn(const char* data, std::streamsize size) {
+  const std::string_view json(data, static_cast<std::size_t>(size));
   std::size_t done = 0;
   for (std::size_t at = 0; at < json.size(); ++at) {
     std::string_view escape;
@@ -88,40 +73,62 @@ void appendJsonForScript(std::string& page, std::string_view json) {
     } else {
       continue;
     }
-    page.append(json, done, at - done).append(escape);
+    out_.write(data + done, static_cast<std::streamsize>(at - done));
+    out_.write(escape.data(), static_cast<std::streamsize>(escape.size()));
     at += length - 1;
     done = at + 1;
   }
-  page.append(json, done, std::string_view::npos);
+  out_.write(data + done, static_cast<std::streamsize>(json.size() - done));
+  return out_ ? size : 0;
 }
 
-}  // namespace
+int ScriptText::sync() {
+  out_.flush();
+  return out_ ? 0 : -1;
+}
+
+CapturePage::CapturePage(std::ostream& out, std::string_view title, std::string_view type,
+                         std::optional<std::uint64_t> capture_size)
+    : out_(out), script_(out), script_out_(&script_), regions_(script_out_, type, capture_size) {
+  std::string head(page_template::kBeforeTitle);
+  appendTitle(head, title);
+  head += page_template::kBeforeRegions;
+  out_.write(head.data(), static_cast<std::streamsize>(head.size()));
+}
+
+void CapturePage::value(const CaptureItem& item, const CaptureReader& reader) {
+  regions_.value(item, reader);
+}
+
+void CapturePage::damage(const CaptureItem& item, const CaptureReader& reader) {
+  regions_.damage(item, reader);
+}
+
+void CapturePage::end(const CaptureReader& reader) {
+  regions_.end(reader);
+  out_.write(page_template::kAfterRegions.data(),
+             static_cast<std::streamsize>(page_template::kAfterRegions.size()));
+}
+
+void CapturePage::flush() {
+  regions_.flush();
+  out_.flush();
+  if (!out_) {
+    throw IoError("cannot write the output");
+  }
+}
 
 std::string capturePage(std::string_view regions_json_lines, std::string_view title) {
-  std::size_t number = 0;
-  for (std::size_t start = 0; start < regions_json_lines.size();) {
-    std::size_t end = regions_json_lines.find('\n', start);
-    if (end == std::string_view::npos) {
-      end = regions_json_lines.size();
-    }
-    ++number;
-    const std::string_view line = trimmed(regions_json_lines.substr(start, end - start));
-    if (!line.empty()) {
-      checkLine(line, number);
-    }
-    start = end + 1;
-  }
-
-  std::string page;
-  page.reserve(page_template::kBeforeTitle.size() + title.size() +
-               page_template::kBeforeRegions.size() + regions_json_lines.size() +
-               page_template::kAfterRegions.size());
-  page += page_template::kBeforeTitle;
-  appendTitle(page, title);
-  page += page_template::kBeforeRegions;
-  appendJsonForScript(page, regions_json_lines);
-  page += page_template::kAfterRegions;
-  return page;
+  std::ostringstream page;
+  page << page_template::kBeforeTitle;
+  std::string shown;
+  appendTitle(shown, title);
+  page << shown << page_template::kBeforeRegions;
+  ScriptText script(page);
+  std::ostream(&script).write(regions_json_lines.data(),
+                              static_cast<std::streamsize>(regions_json_lines.size()));
+  page << page_template::kAfterRegions;
+  return page.str();
 }
 
 }  // namespace markora_tool

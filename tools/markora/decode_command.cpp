@@ -94,8 +94,7 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
     request.skip = parseCount("--skip", unmarked(skip));
   }
   if (resync_run_option->count() != 0) {
-    request.resync_run = static_cast<std::size_t>(
-        std::min<std::uint64_t>(parseCount("--resync-run", unmarked(resync_run)), 1u << 20));
+    request.resync_run = resyncRun(parseCount("--resync-run", unmarked(resync_run)));
   }
   request.json = json;
   request.keep_going = keep_going;
@@ -107,23 +106,11 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
     };
   }
   DecodeSummary summary;
-  if (file.empty() || file == "-") {
-    refuseTerminalInput(streams.input, "standard input", force);
-    summary = decodeValues(type, streams.input, streams.output, request);
-  } else {
-    DescriptorSource input = DescriptorSource::open(file);
-    refuseTerminalInput(input, "'" + escapeControls(file) + "'", force);
+  readInput(file, streams.input, force, [&](ByteSource& input, const std::string&) {
     summary = decodeValues(type, input, streams.output, request);
-  }
+  });
   if (keep_going) {
-    if (!summary.damaged.empty()) {
-      throw DamagedInput(summaryText(summary));
-    }
-    // Made whole before any of it is written, so that a failure to make it is told alone.
-    const std::string line = app.get_name() + ": " + summaryText(summary) + "\n";
-    streams.output.flush();
-    streams.error << line;
-    streams.error.flush();
+    tellSummary(app.get_name(), summary, streams.output, streams.error);
   }
 }
 

@@ -167,23 +167,28 @@ void RegionLines::appendValue(const WireItem& item, const unsigned char* bytes,
   }
 }
 
-void RegionLines::value(const Walk& walk, const WireLayout& layout, const unsigned char* data,
-                        std::uint64_t offset, std::uint64_t number) {
+void RegionLines::value(const CaptureItem& item, const CaptureReader& reader) {
   release();
+  const WireLayout& layout = reader.layout();
   pathOf(layout, 0);
-  begin(offset, walk.consumed);
+  begin(item.offset, item.size);
   line_ += ",\"number\":";
-  appendJsonNumber(line_, number);
+  appendJsonNumber(line_, item.number);
   line_ += ',';
-  for (const Region& each : walk.regions) {
-    const WireItem& item = layout[each.item];
-    const std::string message =
-        each.status == RegionStatus::not_canonical ? notCanonical(item, data[each.offset]) : "";
-    region(offset + each.offset, data + each.offset, static_cast<std::size_t>(each.length),
-           statusName(each.status), &item, true, message);
+  for (const Region& each : item.walk->regions) {
+    const WireItem& field = layout[each.item];
+    const std::string message = each.status == RegionStatus::not_canonical
+                                    ? notCanonical(field, item.bytes[each.offset])
+                                    : "";
+    region(item.offset + each.offset, item.bytes + each.offset,
+           static_cast<std::size_t>(each.length), statusName(each.status), &field, true,
+           message);
   }
   end();
   held_.swap(line_);
+  if (!reader.options().keep_going) {
+    release();
+  }
 }
 
 void RegionLines::release() {
@@ -193,11 +198,25 @@ void RegionLines::release() {
   }
 }
 
-void RegionLines::forget() { held_.clear(); }
+void RegionLines::damage(const CaptureItem& item, const CaptureReader& reader) {
+  if (item.kind == CaptureItem::Kind::unparsed) {
+    unparsed(item.bytes, static_cast<std::size_t>(item.size), item.offset, item.told);
+    return;
+  }
+  if (item.takes_back) {
+    held_.clear();
+  } else {
+    release();
+  }
+  damagedRange(item.damage, *item.walk, reader.layout(), item.bytes, item.offset, item.size,
+               item.stops ? std::string() : item.told);
+}
 
-void RegionLines::damage(const detail::Damage& damage, const Walk& walk,
-                         const WireLayout& layout, const unsigned char* bytes,
-                         std::uint64_t from, std::uint64_t size, const std::string& passed) {
+void RegionLines::end(const CaptureReader& /*reader*/) { release(); }
+
+void RegionLines::damagedRange(const Damage& damage, const Walk& walk, const WireLayout& layout,
+                               const unsigned char* bytes, std::uint64_t from,
+                               std::uint64_t size, const std::string& passed) {
   pathOf(layout, 0);
   const bool own = from == damage.offset;  // the walk's regions lie in the range
   const Region* first = own && !walk.regions.empty() ? &walk.regions[0] : nullptr;

@@ -8,6 +8,10 @@ namespace markora_tool {
 namespace {
 
 constexpr int kTurns = 8;
+// The run's values after a candidate's first lie within this many bytes of its end, checked
+// alike whether they are held yet or not, so that what a candidate is does not depend on how
+// the input arrives, and each candidate costs a bounded number of walks.
+constexpr std::uint64_t kRunWindow = 64 * 1024;
 // What one whole value is worth against bytes that are in none, for swallowed().
 constexpr std::int64_t kBytesAValue = 64;
 // Only this many of a value's first bytes are searched for the values it swallowed: they
@@ -19,7 +23,7 @@ constexpr std::size_t kSwallowedWindow = 512;
 bool holdsRun(HeldInput& input, const WireLayout& layout, std::uint64_t max_length,
               std::size_t run, bool may_end, Walk& walk) {
   std::uint64_t at = 0;
-  std::uint64_t window = 0;  // the run's values end before this
+  std::uint64_t window = 0;  // the run's values end by this
   for (std::size_t k = 0; k <= run; ++k) {
     if (k > 0 && !input.hold(at + 1)) {
       return may_end;  // whole values up to the end of the input
@@ -34,12 +38,12 @@ bool holdsRun(HeldInput& input, const WireLayout& layout, std::uint64_t max_leng
         return false;
       }
     }
-    if (walk.status != RegionStatus::ok) {
+    if (walk.status != RegionStatus::ok || (k > 0 && at + walk.consumed > window)) {
       return false;
     }
     at += walk.consumed;
     if (k == 0) {
-      window = at + max_length;
+      window = at + kRunWindow;
     }
   }
   return true;

@@ -2,12 +2,15 @@
 #include "command_parsing.h"
 
 #include "capture_page.h"
+#include "capture_type.h"
+#include "capture_view.h"
 #include "decoder.h"
 #include "out_of_memory.h"
 #include "platform_io.h"
 #include "text_display.h"
 #include "tool_errors.h"
 #include "type_dispatch.h"
+#include "value_arguments.h"
 
 #include <markora_catalog/types.h>
 
@@ -15,7 +18,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <sstream>
+#include <ios>
+#include <streambuf>
 #include <string>
 
 namespace markora_tool {
@@ -57,6 +61,41 @@ class PageSource : public ByteSource {
   std::uint64_t read_ = 0;
 };
 
+// The page's bytes, written to the file a piece at a time.
+class FileBuffer : public std::streambuf {
+ public:
+  explicit FileBuffer(OutputFile& file) : file_(file) {
+    setp(buffer_, buffer_ + sizeof buffer_);
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    sync();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    file_.write(reinterpret_cast<const unsigned char*>(pbase()),
+                static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return 0;
+  }
+
+ private:
+  OutputFile& file_;
+  char buffer_[64 * 1024];
+};
+
+DecodeSummary writePage(std::ostream& out, const std::string& type, ByteSource& input,
+                        const std::string& title, const DecodeRequest& request) {
+  const CaptureType& captured = captureType(type);
+  CapturePage page(out, title, captured.name, input.knownSize());
+  return readCapture(captured, input, readOptions(request), page);
+}
+
 }  // namespace
 
 void viewCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
@@ -78,7 +117,17 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
       ->type_name("FILE");
   bool force = false;
   app.add_flag("--force", force, "read the bytes also where they come from a terminal");
-  if (!parseFlat(app, arguments, operands_only, {"--output"}, streams, watch)) {
+  std::string skip;
+  std::string max_length;
+  std::string resync_run;
+  const CLI::Option* skip_option =
+      app.add_option("--skip", skip, "as decode's --skip")->type_name("N");
+  const CLI::Option* max_length_option =
+      app.add_option("--max-length", max_length, "as decode's --max-length")->type_name("N");
+  const CLI::Option* resync_run_option =
+      app.add_option("--resync-run", resync_run, "as decode's --resync-run")->type_name("N");
+  if (!parseFlat(app, arguments, operands_only,
+                 {"--output", "--skip", "--max-length", "--resync-run"}, streams, watch)) {
     return;
   }
   refuseExtras(app);
@@ -92,47 +141,34 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   request.view = DecodeView::annotate;
   request.json = true;
   request.keep_going = true;
-  std::ostringstream regions;
+  if (skip_option->count() != 0) {
+    request.skip = parseCount("--skip", unmarked(skip));
+  }
+  if (max_length_option->count() != 0) {
+    request.max_length = parseCount("--max-length", unmarked(max_length));
+  }
+  if (resync_run_option->count() != 0) {
+    request.resync_run = resyncRun(parseCount("--resync-run", unmarked(resync_run)));
+  }
   DecodeSummary summary;
-  const bool from_input = file.empty() || file == "-";
-  if (from_input) {
-    refuseTerminalInput(streams.input, "standard input", force);
-    PageSource input(streams.input);
-    input.refuseTooLong();
-    summary = decodeValues(type, input, regions, request);
-  } else {
-    DescriptorSource source = DescriptorSource::open(file);
-    refuseTerminalInput(source, "'" + escapeControls(file) + "'", force);
+  readInput(file, streams.input, force, [&](ByteSource& source, const std::string& shown) {
     PageSource input(source);
     input.refuseTooLong();
-    summary = decodeValues(type, input, regions, request);
-  }
-  std::string page;
-  {
-    // The stream's buffer goes before the page is made: no more than the lines and the page
-    // are held at once.
-    const std::string lines = regions.str();
-    regions.str(std::string());
-    page = capturePage(lines, from_input ? "standard input" : file);
-  }
-  // Made once the page is, so that no failure before leaves an empty file behind.
-  if (output != "-") {
-    OutputFile page_file = OutputFile::create(output);
-    page_file.write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
-    page_file.close();
-  } else {
-    streams.output.write(page.data(), static_cast<std::streamsize>(page.size()));
-    streams.output.flush();
-    if (!streams.output) {
-      throw IoError("cannot write standard output");
+    const std::string title = shown == "standard input" ? shown : file;
+    // Made once the input is open and not too long, so that no page is begun for nothing.
+    if (output == "-") {
+      summary = writePage(streams.output, type, input, title, request);
+      return;
     }
-  }
-  if (!summary.damaged.empty()) {
-    throw DamagedInput(summaryText(summary));
-  }
-  const std::string told = app.get_name() + ": " + summaryText(summary) + "\n";
-  streams.error << told;
-  streams.error.flush();
+    OutputFile page_file = OutputFile::create(output);
+    FileBuffer buffer(page_file);
+    std::ostream out(&buffer);
+    out.exceptions(std::ios_base::badbit);
+    summary = writePage(out, type, input, title, request);
+    out.flush();
+    page_file.close();
+  });
+  tellSummary(app.get_name(), summary, streams.output, streams.error);
 }
 
 }  // namespace markora_tool
