@@ -1,14 +1,13 @@
 #include "region_lines.h"
 
 #include "json_mapping.h"
+#include "text_display.h"
 #include "tool_errors.h"
 
 #include <algorithm>
 
 namespace markora_tool {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 const char* regionKind(catalog::WireKind kind) {
   switch (kind) {
@@ -60,8 +59,7 @@ std::string notCanonical(const WireItem& item, unsigned char byte) {
   constexpr std::size_t kPresence = sizeof " presence" - 1;
   std::string message = "presence byte of " + item.path.substr(0, item.path.size() - kPresence) +
                         ": expected 00 or 01, found ";
-  message += kHexDigits[byte >> 4];
-  message += kHexDigits[byte & 0xf];
+  appendHexDigits(message, &byte, 1);
   return message + "; read as present";
 }
 
@@ -120,12 +118,7 @@ void RegionLines::region(std::uint64_t offset, const unsigned char* bytes, std::
     line_ += "null";
   }
   line_ += ",\"raw\":\"";
-  const std::size_t at = line_.size();
-  line_.resize(at + 2 * length);
-  for (std::size_t i = 0; i < length; ++i) {
-    line_[at + 2 * i] = kHexDigits[bytes[i] >> 4];
-    line_[at + 2 * i + 1] = kHexDigits[bytes[i] & 0xf];
-  }
+  appendHexDigits(line_, bytes, length);
   line_ += "\",\"status\":\"";
   line_ += status;
   line_ += '"';
