@@ -1,6 +1,7 @@
 #include "capture_page.h"
 
 #include "capture_page_template.h"
+#include "json_mapping.h"
 #include "tool_errors.h"
 #include "unicode_text.h"
 
@@ -106,6 +107,11 @@ void CapturePage::damage(const CaptureItem& item, const CaptureReader& reader) {
 
 void CapturePage::end(const CaptureReader& reader) {
   regions_.end(reader);
+  // The reader's summary, which the page shows in decode's words.
+  std::string line = "{\"summary\":";
+  appendJsonText(line, summaryText(reader.summary()));
+  line += "}\n";
+  script_out_.write(line.data(), static_cast<std::streamsize>(line.size()));
   out_.write(page_template::kAfterRegions.data(),
              static_cast<std::streamsize>(page_template::kAfterRegions.size()));
 }

@@ -70,6 +70,11 @@ std::string summaryText(const ReadSummary& summary) {
             (range.size == 1 ? " byte)" : " bytes)");
     separator = ", ";
   }
+  if (summary.noncanonical != 0) {
+    text += "; " + std::to_string(summary.noncanonical) +
+            (summary.noncanonical == 1 ? " presence byte" : " presence bytes") +
+            " not canonical (read as present)";
+  }
   return text;
 }
 
@@ -154,6 +159,13 @@ const CaptureItem* CaptureReader::next() {
   drop_ += options_.keep_going ? 0 : size;
   ++summary_.values;
   summary_.bytes = item_.offset + size;
+  last_noncanonical_ = 0;
+  if (walk_.status == RegionStatus::not_canonical) {
+    for (const Region& region : walk_.regions) {
+      last_noncanonical_ += region.status == RegionStatus::not_canonical ? 1 : 0;
+    }
+  }
+  summary_.noncanonical += last_noncanonical_;
   return &item_;
 }
 
@@ -201,6 +213,7 @@ const CaptureItem* CaptureReader::damaged() {
   if (item_.takes_back) {
     // Not counted, and the next value takes its number, as if the damage started there.
     --summary_.values;
+    summary_.noncanonical -= last_noncanonical_;
   }
   item_.offset = from;
   item_.size = resumed - from;

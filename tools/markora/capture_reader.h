@@ -89,11 +89,14 @@ struct ReadSummary {
   std::uint64_t values = 0;
   std::uint64_t bytes = 0;
   std::vector<DamagedRange> damaged;
+  // Presence bytes other than 00 and 01 in the values: a warning, not damage, since the
+  // library reads each as present and the value is whole.
+  std::uint64_t noncanonical = 0;
   std::optional<std::string> stopped;
 };
 
 // "5 values decoded, 300 bytes read, 2 damaged ranges: 57 to 69 (13 bytes), 120 to 124 (5
-// bytes)"
+// bytes)", then "; 1 presence byte not canonical (read as present)" where there is one
 std::string summaryText(const ReadSummary& summary);
 
 // The presence bytes other than 00 and 01 in a whole value's walk, at their input offsets.
@@ -139,8 +142,9 @@ class CaptureReader {
   bool stopped_ = false;
   std::size_t kept_ = 0;  // the bytes of the value yielded last, held first past damage
   std::size_t drop_ = 0;  // bytes to forget before the next item
-  std::vector<unsigned char> passed_;  // the bytes of the damaged range yielded last
-  std::vector<unsigned char> walked_;  // those of the damaged value
+  std::uint64_t last_noncanonical_ = 0;  // the value yielded last's presence bytes not canonical
+  std::vector<unsigned char> passed_;    // the bytes of the damaged range yielded last
+  std::vector<unsigned char> walked_;    // those of the damaged value
 };
 
 }  // namespace markora_tool

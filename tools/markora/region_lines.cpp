@@ -255,12 +255,17 @@ void RegionLines::damagedRange(const Damage& damage, const Walk& walk, const Wir
       const char* status = statusName(each.status);
       std::string message;
       if (each.status == RegionStatus::not_canonical) {
+        // No warning where no value is: the byte is damage with the rest.
+        status = "in_damaged_value";
         message = notCanonical(item, bytes[each.offset]);
       } else if (each.status == RegionStatus::bad_length) {
         message = "the length prefix " + damage.expected;
       } else if (each.status == RegionStatus::truncated || i == told_on) {
         status = statusName(RegionStatus::truncated);
         message = damage.message;
+      } else if (each.status == RegionStatus::ok) {
+        // Whole, but part of no value: every byte of a damaged range is told as damaged.
+        status = "in_damaged_value";
       }
       const bool whole = each.status == RegionStatus::ok ||
                          each.status == RegionStatus::not_canonical;

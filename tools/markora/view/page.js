@@ -8,8 +8,9 @@
   const MAX_SIZE = 16 * 1024 * 1024;
   const DAMAGE_LISTED = 500;
   const WORDS = {
-    ok: 'ok', not_canonical: 'not canonical', truncated: 'truncated', bad_length: 'bad length',
-    unparsed: 'unparsed', trailing: 'trailing',
+    ok: 'ok', not_canonical: 'not canonical (a warning)', truncated: 'truncated',
+    bad_length: 'bad length', unparsed: 'unparsed', trailing: 'trailing',
+    in_damaged_value: 'in a damaged value',
   };
   const $ = (id) => document.getElementById(id);
   const hex2 = (n) => n.toString(16).toUpperCase().padStart(2, '0');
@@ -34,6 +35,7 @@
   const regions = [];
   let size = 0;
   let malformed = 0;
+  let told = '';  // the tool's summary, the same words as decode's
   const text = $('regions').textContent.split('\n');
   for (let n = 0; n < text.length; n++) {
     if (!text[n].trim()) continue;
@@ -42,6 +44,10 @@
       line = JSON.parse(text[n]);
     } catch (error) {
       return fail(`Line ${n + 1} of the regions is not JSON: ${error.message}`);
+    }
+    if (typeof line.summary === 'string') {
+      told = line.summary;
+      continue;
     }
     lines.push(line);
     if (Number.isSafeInteger(line.capture_size)) size = Math.max(size, line.capture_size);
@@ -85,7 +91,10 @@
   });
   let uncovered = 0;
   for (let o = 0; o < size; o++) uncovered += owner[o] < 0 ? 1 : 0;
-  const damage = regions.map((r, i) => i).filter((i) => regions[i].status !== 'ok');
+  // Listed: where each damaged range goes wrong, and each warning; the fields a damaged value
+  // read whole before its damage are hatched with it, not listed.
+  const damage = regions.map((r, i) => i)
+    .filter((i) => regions[i].status !== 'ok' && regions[i].status !== 'in_damaged_value');
 
   const valueName = (r) => {
     const line = lines[r.line];
@@ -299,8 +308,8 @@
   }
   if (!damage.length) $('damage').append(element('li', '', 'None: every region decodes as it should.'));
   const values = lines.filter((line) => Number.isSafeInteger(line.number)).length;
-  $('summary').textContent = `${plural(size, 'byte')}, ${plural(values, 'value')}, ` +
-    `${plural(damage.length, 'damaged region')}` +
+  $('summary').textContent = `${plural(size, 'byte')}, ` +
+    `${told || `${plural(values, 'value')}, ${plural(damage.length, 'damaged region')}`}` +
     `${uncovered ? `, ${plural(uncovered, 'byte')} in no region` : ''}` +
     `${malformed ? `, ${plural(malformed, 'malformed region')} left out` : ''}.`;
 
