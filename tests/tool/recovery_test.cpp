@@ -48,20 +48,25 @@ Figures recover(const std::vector<markora_tool_test::DamagedCapture>& captures) 
     request.json = true;
     request.keep_going = true;
     markora_tool::decodeValues(capture.type, input, out, request);
+    // The values printed, less those a damaged range after them takes back (range_offset).
+    std::vector<TrueValue> printed;
     std::istringstream lines(out.str());
     std::string line;
     while (std::getline(lines, line)) {
       const nlohmann::json object = nlohmann::json::parse(line);
-      if (object.contains("damage")) {
-        continue;
+      if (!object.contains("damage")) {
+        printed.push_back(
+            {object.at("offset").get<std::uint64_t>(), object.at("size").get<std::uint64_t>()});
+      } else if (object.contains("range_offset")) {
+        printed.pop_back();
       }
-      const TrueValue printed{object.at("offset").get<std::uint64_t>(),
-                              object.at("size").get<std::uint64_t>()};
-      if (holds(capture.unseen, printed)) {
+    }
+    for (const TrueValue& value : printed) {
+      if (holds(capture.unseen, value)) {
         continue;
       }
       ++figures.printed;
-      ++(holds(capture.whole, printed) ? figures.found : figures.bogus);
+      ++(holds(capture.whole, value) ? figures.found : figures.bogus);
     }
     figures.whole += capture.whole.size();
   }
@@ -96,12 +101,12 @@ TEST_P(Recovery, FindsTheWholeValuesPastDamageAndFewBogusOnes) {
 }
 
 const RecoveryCase kRecoveryCases[] = {
-    {"short", CaptureSet::short_exchange, 2000, 98.0, 3.0},
-    {"long", CaptureSet::long_capture, 200, 99.5, 0.2},
-    {"every_third", CaptureSet::every_third, 100, 9.5, 35.0},
-    {"every_second", CaptureSet::every_second, 100, 1.5, 50.0},
-    {"length_prefix", CaptureSet::length_prefix, 100, 94.0, 1.0},
-    {"two_types", CaptureSet::two_types, 200, 92.5, 1.0},
+    {"short", CaptureSet::short_exchange, 2000, 99.0, 1.0},
+    {"long", CaptureSet::long_capture, 200, 99.8, 0.2},
+    {"every_third", CaptureSet::every_third, 100, 39.0, 12.0},
+    {"every_second", CaptureSet::every_second, 100, 36.0, 16.0},
+    {"length_prefix", CaptureSet::length_prefix, 100, 95.0, 0.3},
+    {"two_types", CaptureSet::two_types, 200, 93.5, 0.8},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sets, Recovery, testing::ValuesIn(kRecoveryCases),

@@ -13,8 +13,8 @@ namespace markora_tool {
 // The values after a candidate that must be whole and canonical, unless whole values reach
 // the end of the input first. Chosen by the recovery figures of generated damaged captures.
 constexpr std::size_t kDefaultResyncRun = 3;
-// The longest run asked for is taken as this long.
-constexpr std::size_t kLongestResyncRun = 1u << 20;
+// The longest run asked for is taken as this long, which bounds what a candidate costs.
+constexpr std::size_t kLongestResyncRun = 64;
 inline std::size_t resyncRun(std::uint64_t asked) {
   return static_cast<std::size_t>(asked < kLongestResyncRun ? asked : kLongestResyncRun);
 }
