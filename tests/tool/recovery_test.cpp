@@ -103,8 +103,8 @@ TEST_P(Recovery, FindsTheWholeValuesPastDamageAndFewBogusOnes) {
 const RecoveryCase kRecoveryCases[] = {
     {"short", CaptureSet::short_exchange, 2000, 99.0, 1.0},
     {"long", CaptureSet::long_capture, 200, 99.8, 0.2},
-    {"every_third", CaptureSet::every_third, 100, 39.0, 12.0},
-    {"every_second", CaptureSet::every_second, 100, 36.0, 16.0},
+    {"every_third", CaptureSet::every_third, 100, 53.0, 10.0},
+    {"every_second", CaptureSet::every_second, 100, 53.0, 12.0},
     {"length_prefix", CaptureSet::length_prefix, 100, 95.0, 0.3},
     {"two_types", CaptureSet::two_types, 200, 93.5, 0.8},
 };

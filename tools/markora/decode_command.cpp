@@ -52,18 +52,21 @@ void decodeCommand(const Arguments& arguments, bool operands_only, const ToolStr
   annotate_option->excludes(hex_option);
   json_option->excludes(hex_option);
   app.add_flag("--keep-going", keep_going,
-               "past damage, go on at the first offset after it where a whole value is "
-               "canonical (presence bytes 00 or 01, every length within --max-length) and so "
-               "are the --resync-run values after it, or whole values reach the end of the "
-               "input (a heuristic: the wire form has no framing, so a value found there may "
-               "be bytes that only look like one); a summary ends on standard error");
+               "past damage, go on at the offset whose run of whole canonical values (presence "
+               "bytes 00 or 01, lengths within --max-length) weighs most, plausible values "
+               "(enumerators named, texts without controls, doubles of ordinary size) more, "
+               "from inside the value before the damage, the best within 512 bytes of the "
+               "first, the earliest among equals (a heuristic: the wire form has no framing, "
+               "and a Box or enumeration capture shows no shift at all); a summary ends on "
+               "standard error");
   app.add_flag("--force", force, "read the bytes also where they come from a terminal");
   std::string resync_run;
   const CLI::Option* resync_run_option =
       app.add_option("--resync-run", resync_run,
-                     "with --keep-going, the canonical values that must follow a place to go "
-                     "on (default " +
-                         std::to_string(kDefaultResyncRun) + ")")
+                     "with --keep-going, the values after a place to go on that weigh in "
+                     "(default " +
+                         std::to_string(kDefaultResyncRun) + ", at most " +
+                         std::to_string(kLongestResyncRun) + ", within 64 KiB)")
           ->type_name("N");
   const CLI::Option* skip_option =
       app.add_option("--skip", skip, "start at byte N of the input; offsets stay the input's")

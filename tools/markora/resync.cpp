@@ -19,6 +19,8 @@ constexpr std::int64_t kLeast = 2;
 // Past the first candidate worth taking, the best within this many bytes is taken, the
 // earliest among equals.
 constexpr std::size_t kCandidateWindow = 512;
+// What a candidate past the end of the best one's first value must be worth more than it.
+constexpr std::int64_t kPastBest = 2;
 // Bytes passed without a candidate are forgotten in pieces of this many.
 constexpr std::size_t kPassedPiece = 64 * 1024;
 // The run's values after a candidate's first lie within this many bytes of its end, checked
@@ -37,7 +39,8 @@ constexpr std::size_t kSwallowedWindow = 512;
 // (run values after the first) or meets the end of the input; kNone where no whole canonical
 // value starts there, or where full is needed and the run is not. Reads what it needs.
 std::int64_t weigh(HeldInput& input, std::size_t start, const WireLayout& layout,
-                   std::uint64_t max_length, std::size_t run, bool need_full, Walk& walk) {
+                   std::uint64_t max_length, std::size_t run, bool need_full, Walk& walk,
+                   std::uint64_t& first_size) {
   std::uint64_t at = start;
   std::uint64_t window = 0;  // the run's values end by this
   std::int64_t points = 0;
@@ -67,6 +70,7 @@ std::int64_t weigh(HeldInput& input, std::size_t start, const WireLayout& layout
     at += walk.consumed;
     if (k == 0) {
       window = at + kRunWindow;
+      first_size = walk.consumed;
     }
     full = ++values == run + 1;
   }
@@ -120,6 +124,7 @@ void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length
   std::size_t passed = 1;  // bytes of the held input passed, from the damage's first
   std::size_t best = 0;
   std::int64_t best_worth = kNone;
+  std::uint64_t best_end = 0;  // where the best candidate's first value ends
   for (std::size_t at = 0;; ++at) {
     if (best_worth != kNone && at > best + kCandidateWindow) {
       break;
@@ -136,11 +141,17 @@ void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length
       passed += at;
       at = 0;
     }
+    std::uint64_t first_size = 0;
     const std::int64_t worth =
-        weigh(input, at, layout, max_length, run, passed + at < look_back, walk);
-    if (worth != kNone && worth >= kLeast && worth > best_worth) {
+        weigh(input, at, layout, max_length, run, passed + at < look_back, walk, first_size);
+    // A candidate past the first value of the best may be that value's run, which goes on
+    // after it: it must be worth clearly more.
+    const std::int64_t beat =
+        best_worth == kNone ? kNone : best_worth + (at >= best_end ? kPastBest : 0);
+    if (worth != kNone && worth >= kLeast && worth > beat) {
       best = at;
       best_worth = worth;
+      best_end = at + first_size;
     }
   }
   input.drop(best);
