@@ -14,6 +14,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace markora_tool {
 
@@ -35,8 +36,12 @@ class ScriptText : public std::streambuf {
 };
 
 // The page written to out as the reader's items come: its head with the title (shown as text;
-// bytes outside well-formed UTF-8 show as U+FFFD), each region line as it is made, and its end
-// after the last. Nothing is held but the line being made.
+// bytes outside well-formed UTF-8 show as U+FFFD), then its data, then its end. The data is a
+// line of the type's fields (path, kind, enumerators), then for each value a compact line
+// [offset, number, [length, field, status, ...]], for each damaged range its regions' line
+// (region_lines.h), the capture's bytes as base64 in lines of their own, and the summary; the
+// page formats each field's value by its kind. Nothing is held but a value and a piece of
+// bytes.
 class CapturePage : public CaptureView {
  public:
   CapturePage(std::ostream& out, std::string_view title, std::string_view type,
@@ -48,10 +53,23 @@ class CapturePage : public CaptureView {
   void flush() override;
 
  private:
+  void begin(const CaptureReader& reader, std::uint64_t start);
+  void release();
+  void appendBytes(const unsigned char* bytes, std::size_t size);
+  void writeBytes(bool all);
+  void write(const std::string& text);
+
   std::ostream& out_;
+  std::string type_;
+  std::optional<std::uint64_t> capture_size_;
   ScriptText script_;
   std::ostream script_out_;
   RegionLines regions_;
+  bool begun_ = false;
+  std::string held_line_;  // the last value's line and bytes, held until no damage takes it back
+  std::vector<unsigned char> held_bytes_;
+  std::string bytes_;  // bytes not yet written as base64
+  std::string line_;
 };
 
 // The page of regions given as text, one JSON object a line: what CapturePage writes for them.

@@ -9,6 +9,23 @@
 namespace markora_tool {
 namespace {
 
+// The bytes of a region in the regions' JSON: a corrupt length prefix is its four bytes alone,
+// since what it says is not there to be counted.
+std::uint64_t lengthOf(const Region& region) {
+  return region.status == RegionStatus::bad_length ? 4 : region.length;
+}
+
+// "presence byte of font: expected 00 or 01, found 02; read as present"
+std::string notCanonical(const WireItem& item, unsigned char byte) {
+  constexpr std::size_t kPresence = sizeof " presence" - 1;
+  std::string message = "presence byte of " + item.path.substr(0, item.path.size() - kPresence) +
+                        ": expected 00 or 01, found ";
+  appendHexDigits(message, &byte, 1);
+  return message + "; read as present";
+}
+
+}  // namespace
+
 const char* regionKind(catalog::WireKind kind) {
   switch (kind) {
     case catalog::WireKind::integer:
@@ -47,23 +64,6 @@ std::string pathJson(std::string_view path) {
   }
   return json + "]";
 }
-
-// The bytes of a region in the regions' JSON: a corrupt length prefix is its four bytes alone,
-// since what it says is not there to be counted.
-std::uint64_t lengthOf(const Region& region) {
-  return region.status == RegionStatus::bad_length ? 4 : region.length;
-}
-
-// "presence byte of font: expected 00 or 01, found 02; read as present"
-std::string notCanonical(const WireItem& item, unsigned char byte) {
-  constexpr std::size_t kPresence = sizeof " presence" - 1;
-  std::string message = "presence byte of " + item.path.substr(0, item.path.size() - kPresence) +
-                        ": expected 00 or 01, found ";
-  appendHexDigits(message, &byte, 1);
-  return message + "; read as present";
-}
-
-}  // namespace
 
 RegionLines::RegionLines(std::ostream& out, std::string_view type,
                          std::optional<std::uint64_t> capture_size)

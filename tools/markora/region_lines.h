@@ -20,6 +20,12 @@
 
 namespace markora_tool {
 
+// A region's kind as the regions name it: "integer", "real", "string", "enumeration",
+// "presence" (an optional's byte) or "bytes".
+const char* regionKind(catalog::WireKind kind);
+// ["text_box","min_x"] of "text_box.min_x"; the presence byte of font is ["font"].
+std::string pathJson(std::string_view path);
+
 class RegionLines : public CaptureView {
  public:
   // Bytes of one region of bytes that hold no value; a longer range is split, so that no line

@@ -37,6 +37,9 @@ struct WireItem {
                                       int& number) = nullptr;
   // An enumeration: whether a number names one of its enumerators.
   bool (*names_enumerator)(int number) = nullptr;
+  // An enumeration: calls name(number, name) for each of its enumerators.
+  void (*each_enumerator)(void (*name)(void* context, int number, std::string_view name),
+                          void* context) = nullptr;
 };
 
 // A type's items in wire order, nested records flattened.
@@ -145,13 +148,21 @@ bool namesEnumerator(int number) {
   return false;
 }
 
+template <typename E>
+void eachEnumerator(void (*name)(void* context, int number, std::string_view name),
+                    void* context) {
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    name(context, static_cast<int>(enumerator.value), enumerator.name);
+  }
+}
+
 template <typename V>
 void appendLayout(WireLayout& layout, const std::string& path) {
   if constexpr (catalog::kindOf<V>() == catalog::WireKind::record) {
     appendRecord<V>(layout, path + ".");
   } else if constexpr (catalog::kindOf<V>() == catalog::WireKind::enumeration) {
     layout.push_back(WireItem{path, catalog::WireKind::enumeration, 0, &showEnumeration<V>,
-                              &readEnumerator<V>, &namesEnumerator<V>});
+                              &readEnumerator<V>, &namesEnumerator<V>, &eachEnumerator<V>});
   } else {
     layout.push_back({path, catalog::kindOf<V>(), 0});
   }
@@ -166,7 +177,7 @@ WireLayout makeLayout() {
   WireLayout made;
   if constexpr (catalog::is_enumeration<T>) {
     made.push_back(WireItem{"value", catalog::WireKind::enumeration, 0, &showEnumeration<T>,
-                            &readEnumerator<T>, &namesEnumerator<T>});
+                            &readEnumerator<T>, &namesEnumerator<T>, &eachEnumerator<T>});
   } else {
     appendRecord<T>(made, "");
   }
