@@ -60,6 +60,7 @@ std::vector<std::string> itemsOf(const std::string& type, const Bytes& bytes, st
   options.max_length = max_length;
   options.keep_going = keep_going;
   options.rest = !keep_going;
+  options.range_bytes = true;
   markora_tool::CaptureReader reader(markora_tool::captureType(type), source, options);
   std::vector<std::string> items;
   while (const markora_tool::CaptureItem* item = reader.next()) {

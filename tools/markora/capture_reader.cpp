@@ -203,7 +203,7 @@ const CaptureItem* CaptureReader::damaged() {
   // The value yielded before starts the held bytes; the resync may go back into it.
   const std::uint64_t before = input_.base();
   passed_.clear();
-  input_.recordDropped(&passed_);
+  input_.recordDropped(options_.range_bytes ? &passed_ : nullptr);
   resync(input_, layout_, options_.max_length, options_.resync_run, kept_);
   input_.recordDropped(nullptr);
   kept_ = 0;
@@ -217,7 +217,7 @@ const CaptureItem* CaptureReader::damaged() {
   }
   item_.offset = from;
   item_.size = resumed - from;
-  item_.bytes = passed_.data() + (from - before);
+  item_.bytes = options_.range_bytes ? passed_.data() + (from - before) : nullptr;
   item_.stops = false;
   item_.damage.size = item_.size;
   summary_.damaged.push_back(DamagedRange{from, item_.size});

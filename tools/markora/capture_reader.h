@@ -36,6 +36,9 @@ struct ReadOptions {
   // Without keep_going, the input after the damage that stops the reading is read to its end
   // and yielded as unparsed items (the regions hold every byte).
   bool rest = false;
+  // A damaged range's bytes are kept for its item (the regions show them); without, its item
+  // has none, and nothing is held past --max-length and the resync's window.
+  bool range_bytes = false;
 };
 
 // Where a value's bytes end or turn corrupt: what a message, a JSON object and a region say.
@@ -60,7 +63,8 @@ struct CaptureItem {
   std::uint64_t number = 0;  // a value's
   std::uint64_t offset = 0;  // of the value or the range, in the input
   std::uint64_t size = 0;
-  const unsigned char* bytes = nullptr;  // size of them, valid until the next item
+  // size of them, valid until the next item (a damaged range's with range_bytes alone)
+  const unsigned char* bytes = nullptr;
   // The bytes the walk read: a value's own; a damaged range's, those of the damaged value up
   // to its damage (to the end of the input, or to the end of its corrupt length prefix).
   const unsigned char* walked = nullptr;

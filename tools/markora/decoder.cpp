@@ -19,7 +19,7 @@ ReadOptions readOptions(const DecodeRequest& request) {
   options.count = request.count;
   options.keep_going = request.keep_going;
   options.resync_run = request.resync_run;
-  options.rest = request.view == DecodeView::annotate && request.json;
+  options.rest = options.range_bytes = request.view == DecodeView::annotate && request.json;
   return options;
 }
 
