@@ -2,6 +2,7 @@
 // arrives in: the fuzz corpus and generated damaged captures, read whole and a few bytes at a
 // time, as every type, with and without keep-going.
 
+#include "bytes_source.h"
 #include "capture_reader.h"
 #include "capture_type.h"
 #include "damaged_captures.h"
@@ -25,23 +26,6 @@ namespace {
 
 using markora_catalog::Bytes;
 
-// Hands out its bytes at most piece bytes a read.
-class PiecewiseSource : public markora_tool::ByteSource {
- public:
-  PiecewiseSource(const Bytes& bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
-    const std::size_t count = std::min({size, piece_, bytes_.size() - next_});
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, buffer);
-    next_ += count;
-    return count;
-  }
-
- private:
-  const Bytes& bytes_;
-  std::size_t piece_;
-  std::size_t next_ = 0;
-};
-
 std::string hexOf(const unsigned char* bytes, std::size_t size) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string hex;
@@ -55,7 +39,7 @@ std::string hexOf(const unsigned char* bytes, std::size_t size) {
 // Every item the reader yields, written out whole, then the summary.
 std::vector<std::string> itemsOf(const std::string& type, const Bytes& bytes, std::size_t piece,
                                  bool keep_going, std::uint64_t max_length) {
-  PiecewiseSource source(bytes, piece);
+  markora_tool_test::BytesSource source(bytes, piece);
   markora_tool::ReadOptions options;
   options.max_length = max_length;
   options.keep_going = keep_going;
