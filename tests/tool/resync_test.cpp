@@ -153,4 +153,38 @@ TEST(Resync, TellsAFailureOfTheInputInsideTheCandidateChecks) {
                std::bad_alloc);
 }
 
+// A length prefix made larger, within --max-length, makes one value swallow hundreds: it is
+// printed as the wire holds it, and told as suspect in the summary and in its regions.
+TEST(Resync, TellsAValueThatSwallowedOthersAsSuspect) {
+  std::vector<Bytes> values;
+  for (int number = 1; number <= 400; ++number) {
+    values.push_back(wireForm(settings(number)));
+  }
+  Bytes bytes = join(values);
+  // The 10th value's prefix says 8000 bytes more than its "Page ".
+  const std::size_t prefix = 9 * values[0].size() + 8;
+  const std::uint32_t says = 5 + 8000;
+  for (std::size_t k = 0; k < 4; ++k) {
+    bytes[prefix + k] = static_cast<unsigned char>(says >> (8 * k));
+  }
+  markora_tool_test::BytesSource input(bytes);
+  std::ostringstream out;
+  markora_tool::DecodeRequest request;
+  request.view = markora_tool::DecodeView::annotate;
+  request.json = true;
+  request.keep_going = true;
+  const markora_tool::DecodeSummary summary =
+      markora_tool::decodeValues("PageNumberSettings", input, out, request);
+  // Its string of the other values' bytes reads as none a program sends; the input ends on
+  // a whole value, so no damage is seen, and only this tells of the 250 values lost.
+  EXPECT_EQ(markora_tool::summaryText(summary),
+            "150 values decoded, 12800 bytes read, 0 damaged ranges; 1 value suspect");
+  EXPECT_NE(markora_tool::summaryText(summary).find("; 1 value suspect"), std::string::npos);
+  EXPECT_NE(
+      out.str().find("\"offset\":288,\"size\":8032,\"capture_size\":12800,\"number\":10,"
+                     "\"suspect\":\"field prefix at offset 296 is not what a program sends\""),
+      std::string::npos)
+      << out.str().substr(0, 1000);
+}
+
 }  // namespace

@@ -179,7 +179,12 @@ void CapturePage::value(const CaptureItem& item, const CaptureReader& reader) {
     appendJsonNumber(held_line_, std::uint64_t{region.item});
     held_line_ += region.status == RegionStatus::ok ? ",0" : ",1";
   }
-  held_line_ += "]]\n";
+  held_line_ += ']';
+  if (!item.suspect.empty()) {
+    held_line_ += ',';
+    appendJsonText(held_line_, item.suspect);
+  }
+  held_line_ += "]\n";
   held_bytes_.assign(item.bytes, item.bytes + item.size);
   if (!reader.options().keep_going) {
     release();

@@ -49,6 +49,27 @@ std::string noValueIn(std::uint64_t offset, std::uint64_t size) {
          std::to_string(offset) + (size == 1 ? " holds no value" : " hold no value");
 }
 
+// Values at least this long are searched for the values they may have swallowed: a shorter one
+// costs the search more than it could hide.
+constexpr std::size_t kSearchedSize = 256;
+
+std::string suspicionOf(const WireLayout& layout, const Walk& walk, const unsigned char* bytes,
+                        std::size_t size, std::uint64_t offset, std::uint64_t max_length,
+                        Walk& other) {
+  if (const Region* region = implausibleRegion(layout, walk, bytes)) {
+    return "field " + layout[region->item].path + " at offset " +
+           std::to_string(offset + region->offset) + " is not what a program sends";
+  }
+  if (size >= kSearchedSize) {
+    const std::size_t later = swallowed(bytes, size, layout, max_length, other);
+    if (later < size) {
+      return "its bytes from offset " + std::to_string(offset + later) +
+             " read better as whole values";
+    }
+  }
+  return {};
+}
+
 ToolError disagreement(std::string_view type, std::uint64_t number) {
   return ToolError(kExitInternal, "the walk of " + std::string(type) + " #" +
                                       std::to_string(number) +
@@ -74,6 +95,10 @@ std::string summaryText(const ReadSummary& summary) {
     text += "; " + std::to_string(summary.noncanonical) +
             (summary.noncanonical == 1 ? " presence byte" : " presence bytes") +
             " not canonical (read as present)";
+  }
+  if (summary.suspect != 0) {
+    text += "; " + std::to_string(summary.suspect) +
+            (summary.suspect == 1 ? " value suspect" : " values suspect");
   }
   return text;
 }
@@ -166,6 +191,10 @@ const CaptureItem* CaptureReader::next() {
     }
   }
   summary_.noncanonical += last_noncanonical_;
+  item_.suspect =
+      suspicionOf(layout_, walk_, first, size, item_.offset, options_.max_length, other_);
+  last_suspect_ = !item_.suspect.empty();
+  summary_.suspect += last_suspect_ ? 1 : 0;
   return &item_;
 }
 
@@ -174,6 +203,7 @@ const CaptureItem* CaptureReader::damaged() {
   const std::uint64_t offset = input_.base() + kept_;
   item_.kind = CaptureItem::Kind::damaged;
   item_.value = nullptr;
+  item_.suspect.clear();
   item_.walk = &walk_;
   item_.damage = damageOf(walk_, layout_, held, options_.max_length, type_.name, offset,
                           summary_.values + 1);
@@ -214,6 +244,7 @@ const CaptureItem* CaptureReader::damaged() {
     // Not counted, and the next value takes its number, as if the damage started there.
     --summary_.values;
     summary_.noncanonical -= last_noncanonical_;
+    summary_.suspect -= last_suspect_ ? 1 : 0;
   }
   item_.offset = from;
   item_.size = resumed - from;
@@ -238,6 +269,7 @@ const CaptureItem* CaptureReader::rest() {
     return nullptr;
   }
   item_.kind = CaptureItem::Kind::unparsed;
+  item_.suspect.clear();
   item_.offset = input_.base();
   item_.size = std::min(input_.size(), kPiece);
   item_.bytes = item_.walked = input_.data();

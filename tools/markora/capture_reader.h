@@ -72,6 +72,10 @@ struct CaptureItem {
   // A value's walk; a damaged range's is the walk of the damaged value, at damage.offset.
   const Walk* walk = nullptr;
   const DecodedValue* value = nullptr;  // a value's, decoded by the library
+  // A value that looks like none a program sends, or whose bytes read better as other values:
+  // what makes it suspect ("field font is no plausible text"), or empty. It is printed as the
+  // wire holds it all the same.
+  std::string suspect;
   // A damaged range's (or an unparsed piece's: only its message).
   Damage damage;
   bool takes_back = false;  // the value before it turned out damaged: the range starts there
@@ -96,11 +100,13 @@ struct ReadSummary {
   // Presence bytes other than 00 and 01 in the values: a warning, not damage, since the
   // library reads each as present and the value is whole.
   std::uint64_t noncanonical = 0;
+  std::uint64_t suspect = 0;  // values told as suspect
   std::optional<std::string> stopped;
 };
 
 // "5 values decoded, 300 bytes read, 2 damaged ranges: 57 to 69 (13 bytes), 120 to 124 (5
-// bytes)", then "; 1 presence byte not canonical (read as present)" where there is one
+// bytes)", then "; 1 presence byte not canonical (read as present)" and "; 1 value suspect"
+// where there are such
 std::string summaryText(const ReadSummary& summary);
 
 // The presence bytes other than 00 and 01 in a whole value's walk, at their input offsets.
@@ -147,8 +153,10 @@ class CaptureReader {
   std::size_t kept_ = 0;  // the bytes of the value yielded last, held first past damage
   std::size_t drop_ = 0;  // bytes to forget before the next item
   std::uint64_t last_noncanonical_ = 0;  // the value yielded last's presence bytes not canonical
-  std::vector<unsigned char> passed_;    // the bytes of the damaged range yielded last
-  std::vector<unsigned char> walked_;    // those of the damaged value
+  bool last_suspect_ = false;
+  Walk other_;                         // the walks that look into a value
+  std::vector<unsigned char> passed_;  // the bytes of the damaged range yielded last
+  std::vector<unsigned char> walked_;  // those of the damaged value
 };
 
 }  // namespace markora_tool

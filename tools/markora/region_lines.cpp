@@ -167,6 +167,10 @@ void RegionLines::value(const CaptureItem& item, const CaptureReader& reader) {
   begin(item.offset, item.size);
   line_ += ",\"number\":";
   appendJsonNumber(line_, item.number);
+  if (!item.suspect.empty()) {
+    line_ += ",\"suspect\":";
+    appendJsonText(line_, item.suspect);
+  }
   line_ += ',';
   for (const Region& each : item.walk->regions) {
     const WireItem& field = layout[each.item];

@@ -99,13 +99,18 @@ void walkValue(const WireLayout& layout, const unsigned char* data, std::size_t 
 }
 
 bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* data) {
+  return implausibleRegion(layout, walk, data) == nullptr;
+}
+
+const Region* implausibleRegion(const WireLayout& layout, const Walk& walk,
+                                const unsigned char* data) {
   for (const Region& region : walk.regions) {
     const WireItem& item = layout[region.item];
     const unsigned char* bytes = data + region.offset;
     switch (item.kind) {
       case catalog::WireKind::enumeration:
         if (!item.names_enumerator(static_cast<int>(catalog::loadLittleEndian32(bytes)))) {
-          return false;
+          return &region;
         }
         break;
       case catalog::WireKind::real: {
@@ -113,7 +118,7 @@ bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* 
         std::memcpy(&value, bytes, sizeof value);
         const double size = std::fabs(value);
         if (!std::isfinite(value) || (value != 0 && (size < 1e-6 || size > 1e9))) {
-          return false;
+          return &region;
         }
         break;
       }
@@ -125,7 +130,7 @@ bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* 
           const std::size_t length = utf8SequenceAt(text, at, code_point);
           if (length == 0 || code_point < 0x20 || code_point == 0x7f ||
               (code_point >= 0x80 && code_point < 0xa0)) {
-            return false;
+            return &region;
           }
           at += length;
         }
@@ -135,7 +140,7 @@ bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* 
         break;
     }
   }
-  return true;
+  return nullptr;
 }
 
 std::string regionMessage(const Region& region, std::size_t left, std::uint64_t max_length) {

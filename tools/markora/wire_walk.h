@@ -86,6 +86,9 @@ void walkValue(const WireLayout& layout, const unsigned char* data, std::size_t 
 // ordinary size (0, or between 1e-6 and 1e9 either way). Only where to go on past damage is
 // chosen by it, never what a value is.
 bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* data);
+// The first region of the walk that is not plausible so, or nullptr.
+const Region* implausibleRegion(const WireLayout& layout, const Walk& walk,
+                                const unsigned char* data);
 
 // "needs 8 bytes, 4 are left"; "says 1000 bytes, 3 are left after it"; "says 2147483647
 // bytes, beyond --max-length 67108864": what the region needed and what was there.
