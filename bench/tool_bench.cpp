@@ -7,6 +7,9 @@
 #include "benchmarks.h"
 
 #include "capture_diff.h"
+#include "capture_page.h"
+#include "capture_type.h"
+#include "capture_view.h"
 #include "decoder.h"
 
 #include <markora_catalog/samples.h>
@@ -208,6 +211,48 @@ void registerCosts() {
       }
       keepGoing(state, "PageNumberSettings", bytes);
     })->Unit(benchmark::kMillisecond);
+  }
+  // The page of a damaged capture against the regions it holds, by doubling the capture: view
+  // must cost no more than twice decode --annotate --json --keep-going, in about 2 bytes of
+  // HTML a capture byte.
+  for (const bool page : {false, true}) {
+    for (const std::size_t mebibytes : {1u, 2u, 4u, 8u, 16u}) {
+      const std::string name = std::string(page ? "ToolView" : "ToolRegions") +
+                               "/TextParams/damaged/" + std::to_string(mebibytes) + "MiB";
+      benchmark::RegisterBenchmark(name.c_str(), [page, mebibytes](benchmark::State& state) {
+        const catalog::Bytes one =
+            catalog::wireForm(catalog::samplesOf<velt::iface::markora::TextParams>()[0].value);
+        catalog::Bytes bytes;
+        for (std::size_t i = 0; bytes.size() < (mebibytes << 20); ++i) {
+          bytes.insert(bytes.end(), one.begin(), one.end());
+          if (i % 500 == 250) {
+            bytes.insert(bytes.end(), {0xff, 0xff, 0xff});
+          }
+        }
+        markora_tool::DecodeRequest request;
+        request.view = markora_tool::DecodeView::annotate;
+        request.json = true;
+        request.keep_going = true;
+        std::uint64_t written = 0;
+        for (auto _ : state) {
+          CaptureSource input(bytes);
+          NullSink sink;
+          std::ostream out(&sink);
+          if (page) {
+            const markora_tool::CaptureType& type = markora_tool::captureType("TextParams");
+            markora_tool::CapturePage view(out, "capture", type.name, bytes.size());
+            markora_tool::readCapture(type, input, markora_tool::readOptions(request), view);
+          } else {
+            markora_tool::decodeValues("TextParams", input, out, request);
+          }
+          written = sink.written();
+        }
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                                static_cast<std::int64_t>(bytes.size()));
+        state.counters["out_bytes_a_byte"] =
+            benchmark::Counter(static_cast<double>(written) / static_cast<double>(bytes.size()));
+      })->Unit(benchmark::kMillisecond);
+    }
   }
   for (const std::size_t mebibytes : {4u, 8u, 16u, 32u}) {
     const std::string name = "ToolDiff/TextParams/text/" + std::to_string(mebibytes) + "MiB";

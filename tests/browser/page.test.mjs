@@ -125,7 +125,7 @@ describe('the grid and the table', () => {
   test('a byte tells its offset, field and status, and clicking it shows its field', async () => {
     const { page } = await open('damaged');
     assert.equal(await page.getAttribute('#b291', 'aria-label'),
-      '02, offset 291 (0x00000123), PageNumberSettings #9 font, not canonical');
+      '02, offset 291 (0x00000123), PageNumberSettings #9 font, not canonical (a warning)');
     assert.equal(await page.getAttribute('#b65', 'aria-label'),
       'FF, offset 65 (0x00000041), PageNumberSettings (no field), unparsed');
     await page.click('#b294');

@@ -15,12 +15,14 @@
 
 namespace markora_tool_test {
 
+// At most piece bytes a read, as a pipe may give them.
 class BytesSource : public markora_tool::ByteSource {
  public:
-  explicit BytesSource(markora_catalog::Bytes bytes) : bytes_(std::move(bytes)) {}
+  explicit BytesSource(markora_catalog::Bytes bytes, std::size_t piece = SIZE_MAX)
+      : bytes_(std::move(bytes)), piece_(piece) {}
   explicit BytesSource(const std::string& text) : bytes_(text.begin(), text.end()) {}
   std::size_t readSome(unsigned char* buffer, std::size_t size) override {
-    const std::size_t count = std::min(size, bytes_.size() - next_);
+    const std::size_t count = std::min({size, piece_, bytes_.size() - next_});
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, buffer);
     next_ += count;
     return count;
@@ -29,6 +31,7 @@ class BytesSource : public markora_tool::ByteSource {
 
  private:
   markora_catalog::Bytes bytes_;
+  std::size_t piece_ = SIZE_MAX;
   std::size_t next_ = 0;
 };
 

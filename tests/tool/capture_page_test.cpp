@@ -1,5 +1,5 @@
 // The page of a capture as a text: the regions reach its script element whole and unable to
-// end it, a line that is no JSON object is refused with its number, and the title is text.
+// end it, and the title is text.
 
 #include "capture_page.h"
 
@@ -7,8 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
-#include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -64,35 +62,6 @@ TEST(CapturePage, RegionsThatHoldMarkupCannotEndTheirElement) {
     original_start = original_end + 1;
   }
 }
-
-struct BadLines {
-  const char* lines;
-  const char* message;
-};
-
-void PrintTo(const BadLines& bad, std::ostream* out) {
-  *out << testing::PrintToString(bad.lines);
-}
-
-class CapturePageRefuses : public testing::TestWithParam<BadLines> {};
-
-TEST_P(CapturePageRefuses, TellsTheLineAndWhatItHolds) {
-  try {
-    capturePage(GetParam().lines, "capture");
-    FAIL() << "no error";
-  } catch (const std::invalid_argument& error) {
-    EXPECT_EQ(std::string(error.what()).rfind(GetParam().message, 0), 0u) << error.what();
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    NoJsonObject, CapturePageRefuses,
-    testing::Values(
-        BadLines{"{}\n[1,2]\n", "regions line 2: expected a JSON object, found a JSON array"},
-        BadLines{"{}\n\n\"<\"", "regions line 3: expected a JSON object, found a JSON string"},
-        BadLines{"{\"a\":1} x\n", "regions line 1: expected a JSON object, found no JSON: "},
-        BadLines{"{\"a\":\"\xFF\"}", "regions line 1: expected a JSON object, found no JSON: "},
-        BadLines{"{\"a\":\n1}", "regions line 1: expected a JSON object, found no JSON: "}));
 
 TEST(CapturePage, TitleIsText) {
   const std::string page = capturePage("", "<b>&\"'\x01\xFFok\xC3\xA9");

@@ -32,6 +32,29 @@ struct DamagedCapture {
   std::string type;
   markora_catalog::Bytes bytes;
   std::vector<TrueValue> whole;  // in offset order
+  // Values whose damage left them whole at their own offset and size, which no reader can
+  // tell from whole ones: a value printed there counts neither way.
+  std::vector<TrueValue> unseen;
+};
+
+// What a transport does to one value.
+enum class ValueDamage {
+  inserted,        // bytes before it; the value itself stays whole
+  deleted,         // bytes taken from inside it
+  cut,             // its end lost, the next value beginning where its bytes stop
+  overwritten,     // bytes inside it changed, its size kept
+  prefix_smaller,  // a string's length prefix one less
+  prefix_larger,   // a string's length prefix larger, within the default --max-length
+};
+
+// The captures of the recovery figures, each a set of both records.
+enum class CaptureSet {
+  short_exchange,  // 2 to 8 values, one damaged by 1 to 4 bytes inserted, deleted, overwritten
+  long_capture,    // 20 to 1,000 values, one to three damaged at least four values apart
+  every_third,     // 200 values, every third damaged: inserted, deleted, cut, a prefix changed
+  every_second,    // the same, every second value
+  length_prefix,   // as long_capture, each damage a length prefix smaller by one or larger
+  two_types,       // a capture of one type, then one of the other, read as the second
 };
 
 class CaptureGenerator {
@@ -125,6 +148,63 @@ class CaptureGenerator {
     return result;
   }
 
+  // The captures of a set, how_many of them, the two records in turn.
+  std::vector<DamagedCapture> captures(CaptureSet set, std::size_t how_many) {
+    static constexpr ValueDamage kShort[] = {ValueDamage::inserted, ValueDamage::deleted,
+                                             ValueDamage::overwritten};
+    static constexpr ValueDamage kMixed[] = {ValueDamage::inserted, ValueDamage::deleted,
+                                             ValueDamage::cut, ValueDamage::prefix_smaller,
+                                             ValueDamage::prefix_larger};
+    static constexpr ValueDamage kPrefix[] = {ValueDamage::prefix_smaller,
+                                              ValueDamage::prefix_larger};
+    std::vector<DamagedCapture> all;
+    for (std::size_t i = 0; i < how_many; ++i) {
+      const bool text = i % 2 == 0;
+      std::vector<Damaged> values;
+      switch (set) {
+        case CaptureSet::long_capture:
+          all.push_back(text
+                            ? capture<velt::iface::markora::TextParams>(20 + pick(981))
+                            : capture<velt::iface::markora::PageNumberSettings>(20 + pick(981)));
+          continue;
+        case CaptureSet::short_exchange: {
+          values = fresh(text, 2 + pick(7));
+          damage(values[pick(values.size())], kShort[pick(3)], 4);
+          break;
+        }
+        case CaptureSet::every_third:
+        case CaptureSet::every_second: {
+          const std::size_t every = set == CaptureSet::every_third ? 3 : 2;
+          values = fresh(text, 200);
+          for (std::size_t v = 1; v < values.size(); v += every) {
+            damage(values[v], kMixed[pick(5)], 8);
+          }
+          break;
+        }
+        case CaptureSet::length_prefix: {
+          values = fresh(text, 20 + pick(981));
+          for (std::size_t v = 1 + pick(8); v < values.size(); v += 4 + pick(200)) {
+            damage(values[v], kPrefix[pick(2)], 8);
+          }
+          break;
+        }
+        case CaptureSet::two_types: {
+          // The other type's values come first or last; only the type read's are whole.
+          std::vector<Damaged> other = fresh(!text, 10 + pick(91));
+          for (Damaged& value : other) {
+            value.state = Damaged::lost;
+          }
+          values = fresh(text, 20 + pick(181));
+          values.insert(pick(2) == 0 ? values.begin() : values.end(), other.begin(),
+                        other.end());
+          break;
+        }
+      }
+      all.push_back(assemble(text, values));
+    }
+    return all;
+  }
+
   // A set of captures of both records, 20 to 1,000 values each.
   std::vector<DamagedCapture> captures(std::size_t how_many) {
     std::vector<DamagedCapture> all;
@@ -140,6 +220,99 @@ class CaptureGenerator {
   }
 
  private:
+  // One value's wire form, the bytes inserted before it, and what damage left of it.
+  struct Damaged {
+    markora_catalog::Bytes before;
+    markora_catalog::Bytes value;
+    bool text = false;  // a TextParams, or a PageNumberSettings
+    enum { whole, unseen, lost } state = whole;
+  };
+
+  std::vector<Damaged> fresh(bool text, std::size_t count) {
+    std::vector<Damaged> values(count);
+    for (Damaged& each : values) {
+      each.text = text;
+      each.value = text ? markora_catalog::wireForm(textParams())
+                        : markora_catalog::wireForm(pageNumberSettings());
+    }
+    return values;
+  }
+
+  DamagedCapture assemble(bool text, const std::vector<Damaged>& values) {
+    DamagedCapture result;
+    result.type = text ? "TextParams" : "PageNumberSettings";
+    for (const Damaged& each : values) {
+      result.bytes.insert(result.bytes.end(), each.before.begin(), each.before.end());
+      const TrueValue at{result.bytes.size(), each.value.size()};
+      if (each.state == Damaged::whole) {
+        result.whole.push_back(at);
+      } else if (each.state == Damaged::unseen) {
+        result.unseen.push_back(at);
+      }
+      result.bytes.insert(result.bytes.end(), each.value.begin(), each.value.end());
+    }
+    return result;
+  }
+
+  // The offsets of two of a value's string length prefixes: a TextParams' text and font, a
+  // PageNumberSettings' prefix (after two ints) and suffix.
+  static std::vector<std::size_t> prefixesOf(const markora_catalog::Bytes& value, bool text) {
+    const std::size_t first = text ? 0 : 8;
+    const std::size_t after =
+        first + 4 + markora_catalog::loadLittleEndian32(value.data() + first);
+    // A TextParams' font after its box of four doubles and two enumerations.
+    return {first, text ? after + 40 : after};
+  }
+
+  // n bytes (1 to most) of damage of kind to value.
+  void damage(Damaged& value, ValueDamage kind, std::size_t most) {
+    markora_catalog::Bytes& bytes = value.value;
+    const std::size_t n = 1 + pick(most);
+    switch (kind) {
+      case ValueDamage::inserted:
+        for (std::size_t k = n; k > 0; --k) {
+          value.before.push_back(pick(4) == 0 ? 0xFF : static_cast<unsigned char>(pick(256)));
+        }
+        return;
+      case ValueDamage::deleted: {
+        const std::size_t from = pick(bytes.size() - 1);
+        const std::size_t count = std::min(n, bytes.size() - from - 1);
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+        value.state = Damaged::lost;
+        return;
+      }
+      case ValueDamage::cut:
+        bytes.resize(1 + pick(bytes.size() - 1));
+        value.state = Damaged::lost;
+        return;
+      case ValueDamage::overwritten: {
+        const std::size_t from = pick(bytes.size());
+        for (std::size_t k = from; k < std::min(bytes.size(), from + n); ++k) {
+          bytes[k] = static_cast<unsigned char>(pick(256));
+        }
+        value.state = Damaged::unseen;
+        return;
+      }
+      case ValueDamage::prefix_smaller:
+      case ValueDamage::prefix_larger: {
+        const std::vector<std::size_t> prefixes = prefixesOf(bytes, value.text);
+        const std::size_t at = prefixes[pick(prefixes.size())];
+        std::uint32_t says = markora_catalog::loadLittleEndian32(bytes.data() + at);
+        if (kind == ValueDamage::prefix_smaller) {
+          says = says == 0 ? 1 : says - 1;  // an empty string's can only grow
+        } else {
+          says += 1 + static_cast<std::uint32_t>(pick(1 << 16));
+        }
+        for (int k = 0; k < 4; ++k) {
+          bytes[at + static_cast<std::size_t>(k)] = static_cast<unsigned char>(says >> (8 * k));
+        }
+        value.state = Damaged::lost;
+        return;
+      }
+    }
+  }
+
   std::size_t pick(std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
   }

@@ -304,7 +304,8 @@ TEST(Decoder, ShowsAtMostTheFirstBytesOfALongField) {
 }
 
 // A length prefix beyond --max-length is damage, told at once: no waiting for the bytes it
-// says, which on a pipe may never come, and no holding them.
+// says, which on a pipe may never come, and no holding them. The field is its prefix's four
+// bytes, whatever happens to be held after them.
 TEST(Decoder, TellsACorruptLengthPrefixAtOnce) {
   Bytes bytes(1000, 0x00);
   bytes[0] = bytes[1] = bytes[2] = 0xFF;
@@ -320,9 +321,8 @@ TEST(Decoder, TellsACorruptLengthPrefixAtOnce) {
     if (view == DecodeView::annotate) {
       EXPECT_EQ(decoded.out,
                 "TextParams #1 at offset 0, incomplete:\n"
-                "  0       text  FF FF FF 7F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
-                "00 00 00 00 00 00 00 00 00 00 00 and 32 more bytes  corrupt: the length prefix "
-                "says 2147483647 bytes, beyond --max-length 67108864\n");
+                "  0       text  FF FF FF 7F  corrupt: the length prefix says 2147483647 bytes, "
+                "beyond --max-length 67108864\n");
     }
   }
 }
@@ -425,7 +425,7 @@ TEST(Decoder, TellsAWalkThatDisagreesWithTheLibraryAsAFaultOfTheTool) {
     DecodeRequest request;
     request.view = c.view;
     try {
-      markora_tool::decodeValuesOf<mk::Box>(input, out, request, c.layout);
+      markora_tool::decodeValues("Box", input, out, request, &c.layout);
       ADD_FAILURE() << "no fault told";
     } catch (const markora_tool::ToolError& error) {
       EXPECT_EQ(error.code(), markora_tool::kExitInternal);
@@ -555,14 +555,22 @@ TEST(Decoder, KeepsGoingPastDamageLongerThanARead) {
 namespace {
 
 // Whether a candidate past damage is canonical is read from its bytes, never from a decode
-// and encode: a signalling NaN, which comes back quiet from Decode on 32-bit x86, is found.
-TEST(Decoder, KeepsGoingAtAValueHoldingASignallingNan) {
+// and encode: a signalling NaN, which comes back quiet from Decode on 32-bit x86, walks whole.
+// Being no double a program sends, it makes its value implausible, so the resync goes on at
+// the plausible value after it rather than at it.
+TEST(Decoder, KeepsGoingPastAValueHoldingASignallingNan) {
   double signalling = 0;
   const std::uint64_t bits = 0x7FF4000000000000;
   std::memcpy(&signalling, &bits, sizeof signalling);
   const Bytes first =
       wireForm(mk::TextParams("a", mk::Box(signalling, 0, 1, 1), mk::VERTICALALIGNMENT_TOP,
                               mk::HORIZONTALALIGNMENT_LEFT, "Serif", 10));
+  markora_tool::Walk walk;
+  markora_tool::walkValue(markora_tool::layoutOf<mk::TextParams>(), first.data(), first.size(),
+                          markora_tool::kDefaultMaxLength, walk);
+  EXPECT_EQ(walk.status, markora_tool::RegionStatus::ok);
+  EXPECT_FALSE(
+      markora_tool::plausible(markora_tool::layoutOf<mk::TextParams>(), walk, first.data()));
   const Bytes second = wireForm(mk::TextParams());
   Bytes bytes;
   bytes.reserve(4 + first.size() + second.size());
@@ -575,10 +583,10 @@ TEST(Decoder, KeepsGoingAtAValueHoldingASignallingNan) {
   std::ostringstream out;
   const markora_tool::DecodeSummary summary =
       markora_tool::decodeValues("TextParams", input, out, request);
-  EXPECT_EQ(summary.values, 2u) << out.str();
+  EXPECT_EQ(summary.values, 1u) << out.str();
   ASSERT_EQ(summary.damaged.size(), 1u);
   EXPECT_EQ(summary.damaged[0].offset, 0u);
-  EXPECT_EQ(summary.damaged[0].size, 4u);
+  EXPECT_EQ(summary.damaged[0].size, 4u + first.size());
 }
 
 }  // namespace

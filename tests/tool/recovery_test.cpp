@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -21,14 +22,22 @@ namespace {
 
 using markora_tool_test::BytesSource;
 using markora_tool_test::CaptureGenerator;
+using markora_tool_test::CaptureSet;
 using markora_tool_test::TrueValue;
 
 struct Figures {
   std::uint64_t whole = 0;    // values the damage left whole
   std::uint64_t found = 0;    // of them, printed at their offset with their size
-  std::uint64_t printed = 0;  // values printed
+  std::uint64_t printed = 0;  // values printed, those no reader can tell from whole ones aside
   std::uint64_t bogus = 0;    // printed values that are none of the whole ones
 };
+
+bool holds(const std::vector<TrueValue>& values, const TrueValue& value) {
+  return std::binary_search(
+      values.begin(), values.end(), value, [](const TrueValue& a, const TrueValue& b) {
+        return a.offset < b.offset || (a.offset == b.offset && a.size < b.size);
+      });
+}
 
 Figures recover(const std::vector<markora_tool_test::DamagedCapture>& captures) {
   Figures figures;
@@ -39,44 +48,70 @@ Figures recover(const std::vector<markora_tool_test::DamagedCapture>& captures) 
     request.json = true;
     request.keep_going = true;
     markora_tool::decodeValues(capture.type, input, out, request);
+    // The values printed, less those a damaged range after them takes back (range_offset).
+    std::vector<TrueValue> printed;
     std::istringstream lines(out.str());
     std::string line;
     while (std::getline(lines, line)) {
       const nlohmann::json object = nlohmann::json::parse(line);
-      if (object.contains("damage")) {
+      if (!object.contains("damage")) {
+        printed.push_back(
+            {object.at("offset").get<std::uint64_t>(), object.at("size").get<std::uint64_t>()});
+      } else if (object.contains("range_offset")) {
+        printed.pop_back();
+      }
+    }
+    for (const TrueValue& value : printed) {
+      if (holds(capture.unseen, value)) {
         continue;
       }
       ++figures.printed;
-      const TrueValue printed{object.at("offset").get<std::uint64_t>(),
-                              object.at("size").get<std::uint64_t>()};
-      if (std::binary_search(capture.whole.begin(), capture.whole.end(), printed,
-                             [](const TrueValue& a, const TrueValue& b) {
-                               return a.offset < b.offset ||
-                                      (a.offset == b.offset && a.size < b.size);
-                             })) {
-        ++figures.found;
-      } else {
-        ++figures.bogus;
-      }
+      ++(holds(capture.whole, value) ? figures.found : figures.bogus);
     }
     figures.whole += capture.whole.size();
   }
   return figures;
 }
 
-TEST(Recovery, FindsTheWholeValuesPastDamageAndFewBogusOnes) {
-  const Figures figures = recover(CaptureGenerator(23).captures(200));
+struct RecoveryCase {
+  const char* name;
+  CaptureSet set;
+  std::size_t captures;
+  // The figures the resync reaches today: a change that finds fewer, or prints more bogus
+  // values, fails here.
+  double least_found;  // per cent of the whole values
+  double most_bogus;   // per cent of the printed values
+};
+
+class Recovery : public testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(Recovery, FindsTheWholeValuesPastDamageAndFewBogusOnes) {
+  const RecoveryCase& c = GetParam();
+  const Figures figures = recover(CaptureGenerator(23).captures(c.set, c.captures));
   const double found =
       100.0 * static_cast<double>(figures.found) / static_cast<double>(figures.whole);
   const double bogus =
       100.0 * static_cast<double>(figures.bogus) / static_cast<double>(figures.printed);
-  std::cout << "recovery: " << figures.found << " of " << figures.whole
-            << " whole values found (" << found << " %), " << figures.bogus << " of "
-            << figures.printed << " printed values bogus (" << bogus << " %)\n";
-  // The figures the resync reaches today; a change that finds fewer, or prints more bogus
-  // values, fails here.
-  EXPECT_GE(found, 99.0);
-  EXPECT_LE(figures.bogus * 200, figures.printed);
+  std::cout << "recovery " << std::left << std::setw(14) << c.name << std::right << std::fixed
+            << std::setprecision(2) << ": found " << figures.found << " of " << figures.whole
+            << " (" << found << " %), bogus " << figures.bogus << " of " << figures.printed
+            << " (" << bogus << " %)\n";
+  EXPECT_GE(found, c.least_found);
+  EXPECT_LE(bogus, c.most_bogus);
 }
+
+const RecoveryCase kRecoveryCases[] = {
+    {"short", CaptureSet::short_exchange, 2000, 99.0, 1.0},
+    {"long", CaptureSet::long_capture, 200, 99.8, 0.2},
+    {"every_third", CaptureSet::every_third, 100, 53.0, 10.0},
+    {"every_second", CaptureSet::every_second, 100, 53.0, 12.0},
+    {"length_prefix", CaptureSet::length_prefix, 100, 95.0, 0.3},
+    {"two_types", CaptureSet::two_types, 200, 93.5, 0.8},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sets, Recovery, testing::ValuesIn(kRecoveryCases),
+                         [](const testing::TestParamInfo<RecoveryCase>& each) {
+                           return std::string(each.param.name);
+                         });
 
 }  // namespace

@@ -5,14 +5,17 @@
 #include "tool_errors.h"
 
 #include "bytes_source.h"
+#include "damaged_captures.h"
 
 #include <markora_catalog/wire.h>
 
 #include <markora/markora.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -111,16 +114,16 @@ TEST_P(RegionLinesTest, AreTheGoldenLines) {
 const Case kCases[] = {
     {"cut_short", bytes(60), false, true,
      R"({"type":"PageNumberSettings","offset":0,"size":32,"capture_size":60,"number":1,"regions":[{"offset":0,"length":4,"path":["starting_number"],"kind":"integer","value":1,"raw":"01000000","status":"ok"},{"offset":4,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_BOTTOM_CENTER","raw":"04000000","status":"ok"},{"offset":8,"length":9,"path":["prefix"],"kind":"string","value":"Page ","raw":"050000005061676520","status":"ok"},{"offset":17,"length":4,"path":["suffix"],"kind":"string","value":"","raw":"00000000","status":"ok"},{"offset":21,"length":1,"path":["font"],"kind":"presence","value":true,"raw":"01","status":"ok"},{"offset":22,"length":9,"path":["font"],"kind":"string","value":"Serif","raw":"050000005365726966","status":"ok"},{"offset":31,"length":1,"path":["font_size"],"kind":"presence","value":false,"raw":"00","status":"ok"}]}
-{"type":"PageNumberSettings","offset":32,"size":28,"capture_size":60,"damage":"input ends","regions":[{"offset":32,"length":4,"path":["starting_number"],"kind":"integer","value":2,"raw":"02000000","status":"ok"},{"offset":36,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_BOTTOM_CENTER","raw":"04000000","status":"ok"},{"offset":40,"length":9,"path":["prefix"],"kind":"string","value":"Page ","raw":"050000005061676520","status":"ok"},{"offset":49,"length":9,"path":["suffix"],"kind":"string","value":" of 3","raw":"05000000206F662033","status":"ok"},{"offset":58,"length":1,"path":["font"],"kind":"presence","value":false,"raw":"00","status":"ok"},{"offset":59,"length":1,"path":["font_size"],"kind":"presence","value":true,"raw":"01","status":"truncated","message":"input ends after 28 of at least 32 bytes of PageNumberSettings #2 (offset 32): field font_size at offset 60 needs 4 bytes, 0 are left"}]}
+{"type":"PageNumberSettings","offset":32,"size":28,"capture_size":60,"damage":"input ends","regions":[{"offset":32,"length":4,"path":["starting_number"],"kind":"integer","value":2,"raw":"02000000","status":"in_damaged_value"},{"offset":36,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_BOTTOM_CENTER","raw":"04000000","status":"in_damaged_value"},{"offset":40,"length":9,"path":["prefix"],"kind":"string","value":"Page ","raw":"050000005061676520","status":"in_damaged_value"},{"offset":49,"length":9,"path":["suffix"],"kind":"string","value":" of 3","raw":"05000000206F662033","status":"in_damaged_value"},{"offset":58,"length":1,"path":["font"],"kind":"presence","value":false,"raw":"00","status":"in_damaged_value"},{"offset":59,"length":1,"path":["font_size"],"kind":"presence","value":true,"raw":"01","status":"truncated","message":"input ends after 28 of at least 32 bytes of PageNumberSettings #2 (offset 32): field font_size at offset 60 needs 4 bytes, 0 are left"}]}
 )"},
     {"bad_length_prefix", flipped(), false, true,
      R"({"type":"PageNumberSettings","offset":0,"size":32,"capture_size":101,"number":1,"regions":[{"offset":0,"length":4,"path":["starting_number"],"kind":"integer","value":1,"raw":"01000000","status":"ok"},{"offset":4,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_BOTTOM_CENTER","raw":"04000000","status":"ok"},{"offset":8,"length":9,"path":["prefix"],"kind":"string","value":"Page ","raw":"050000005061676520","status":"ok"},{"offset":17,"length":4,"path":["suffix"],"kind":"string","value":"","raw":"00000000","status":"ok"},{"offset":21,"length":1,"path":["font"],"kind":"presence","value":true,"raw":"01","status":"ok"},{"offset":22,"length":9,"path":["font"],"kind":"string","value":"Serif","raw":"050000005365726966","status":"ok"},{"offset":31,"length":1,"path":["font_size"],"kind":"presence","value":false,"raw":"00","status":"ok"}]}
-{"type":"PageNumberSettings","offset":32,"size":12,"capture_size":101,"damage":"corrupt length prefix","regions":[{"offset":32,"length":4,"path":["starting_number"],"kind":"integer","value":2,"raw":"02000000","status":"ok"},{"offset":36,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_BOTTOM_CENTER","raw":"04000000","status":"ok"},{"offset":40,"length":4,"path":["prefix"],"kind":"string","value":null,"raw":"FFFFFF7F","status":"bad_length","message":"the length prefix says 2147483647 bytes, beyond --max-length 67108864"}]}
+{"type":"PageNumberSettings","offset":32,"size":12,"capture_size":101,"damage":"corrupt length prefix","regions":[{"offset":32,"length":4,"path":["starting_number"],"kind":"integer","value":2,"raw":"02000000","status":"in_damaged_value"},{"offset":36,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_BOTTOM_CENTER","raw":"04000000","status":"in_damaged_value"},{"offset":40,"length":4,"path":["prefix"],"kind":"string","value":null,"raw":"FFFFFF7F","status":"bad_length","message":"the length prefix says 2147483647 bytes, beyond --max-length 67108864"}]}
 {"type":"PageNumberSettings","offset":44,"size":57,"capture_size":101,"damage":"unparsed","regions":[{"offset":44,"length":57,"path":[],"kind":"bytes","value":null,"raw":"506167652005000000206F66203300010A0000000300000002000000060000005365697465200000000001050000005365726966010A000000","status":"unparsed","message":"decoding stops at the damage at offset 32: --keep-going goes on past it"}]}
 )"},
     {"bad_length_prefix_passed", flipped(), true, true,
      R"({"type":"PageNumberSettings","offset":0,"size":32,"capture_size":101,"number":1,"regions":[{"offset":0,"length":4,"path":["starting_number"],"kind":"integer","value":1,"raw":"01000000","status":"ok"},{"offset":4,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_BOTTOM_CENTER","raw":"04000000","status":"ok"},{"offset":8,"length":9,"path":["prefix"],"kind":"string","value":"Page ","raw":"050000005061676520","status":"ok"},{"offset":17,"length":4,"path":["suffix"],"kind":"string","value":"","raw":"00000000","status":"ok"},{"offset":21,"length":1,"path":["font"],"kind":"presence","value":true,"raw":"01","status":"ok"},{"offset":22,"length":9,"path":["font"],"kind":"string","value":"Serif","raw":"050000005365726966","status":"ok"},{"offset":31,"length":1,"path":["font_size"],"kind":"presence","value":false,"raw":"00","status":"ok"}]}
-{"type":"PageNumberSettings","offset":32,"size":32,"capture_size":101,"damage":"corrupt length prefix","regions":[{"offset":32,"length":4,"path":["starting_number"],"kind":"integer","value":2,"raw":"02000000","status":"ok"},{"offset":36,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_BOTTOM_CENTER","raw":"04000000","status":"ok"},{"offset":40,"length":4,"path":["prefix"],"kind":"string","value":null,"raw":"FFFFFF7F","status":"bad_length","message":"the length prefix says 2147483647 bytes, beyond --max-length 67108864"},{"offset":44,"length":20,"path":[],"kind":"bytes","value":null,"raw":"506167652005000000206F66203300010A000000","status":"unparsed","message":"corrupt length prefix in PageNumberSettings #2 (offset 32): field prefix at offset 40 says 2147483647 bytes, beyond --max-length 67108864; 32 bytes from offset 32 hold no value, decoding goes on at offset 64"}]}
+{"type":"PageNumberSettings","offset":32,"size":32,"capture_size":101,"damage":"corrupt length prefix","regions":[{"offset":32,"length":4,"path":["starting_number"],"kind":"integer","value":2,"raw":"02000000","status":"in_damaged_value"},{"offset":36,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_BOTTOM_CENTER","raw":"04000000","status":"in_damaged_value"},{"offset":40,"length":4,"path":["prefix"],"kind":"string","value":null,"raw":"FFFFFF7F","status":"bad_length","message":"the length prefix says 2147483647 bytes, beyond --max-length 67108864"},{"offset":44,"length":20,"path":[],"kind":"bytes","value":null,"raw":"506167652005000000206F66203300010A000000","status":"unparsed","message":"corrupt length prefix in PageNumberSettings #2 (offset 32): field prefix at offset 40 says 2147483647 bytes, beyond --max-length 67108864; 32 bytes from offset 32 hold no value, decoding goes on at offset 64"}]}
 {"type":"PageNumberSettings","offset":64,"size":37,"capture_size":101,"number":2,"regions":[{"offset":64,"length":4,"path":["starting_number"],"kind":"integer","value":3,"raw":"03000000","status":"ok"},{"offset":68,"length":4,"path":["location"],"kind":"enumeration","value":"PAGENUMBERLOCATION_TOP_RIGHT","raw":"02000000","status":"ok"},{"offset":72,"length":10,"path":["prefix"],"kind":"string","value":"Seite ","raw":"06000000536569746520","status":"ok"},{"offset":82,"length":4,"path":["suffix"],"kind":"string","value":"","raw":"00000000","status":"ok"},{"offset":86,"length":1,"path":["font"],"kind":"presence","value":true,"raw":"01","status":"ok"},{"offset":87,"length":9,"path":["font"],"kind":"string","value":"Serif","raw":"050000005365726966","status":"ok"},{"offset":96,"length":1,"path":["font_size"],"kind":"presence","value":true,"raw":"01","status":"ok"},{"offset":97,"length":4,"path":["font_size"],"kind":"integer","value":10,"raw":"0A000000","status":"ok"}]}
 )"},
     {"inserted_bytes", inserted(), true, true,
@@ -146,5 +149,45 @@ INSTANTIATE_TEST_SUITE_P(Damage, RegionLinesTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& tested) {
                            return tested.param.name;
                          });
+
+// Over generated damaged captures, the regions tell what the summary does: every byte of a
+// damaged range, and no other, has a status that is neither ok nor a warning, and the presence
+// bytes told as not canonical are those the summary counts.
+TEST(RegionLines, TellTheBytesTheSummaryCountsAsDamaged) {
+  using markora_tool_test::CaptureSet;
+  markora_tool_test::CaptureGenerator generator(31);
+  for (const CaptureSet set :
+       {CaptureSet::short_exchange, CaptureSet::every_third, CaptureSet::two_types}) {
+    for (const auto& capture : generator.captures(set, 20)) {
+      markora_tool_test::BytesSource input(capture.bytes);
+      std::ostringstream out;
+      markora_tool::DecodeRequest request;
+      request.view = markora_tool::DecodeView::annotate;
+      request.json = true;
+      request.keep_going = true;
+      const markora_tool::DecodeSummary summary =
+          markora_tool::decodeValues(capture.type, input, out, request);
+      std::uint64_t damaged = 0;
+      for (const markora_tool::DamagedRange& range : summary.damaged) {
+        damaged += range.size;
+      }
+      std::uint64_t told = 0;
+      std::uint64_t warnings = 0;
+      std::istringstream lines(out.str());
+      for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        for (const auto& region : object.at("regions")) {
+          const std::string status = region.at("status");
+          warnings += status == "not_canonical" ? 1u : 0u;
+          told += status != "ok" && status != "not_canonical"
+                      ? region.at("length").get<std::uint64_t>()
+                      : std::uint64_t{0};
+        }
+      }
+      EXPECT_EQ(told, damaged) << markora_tool::summaryText(summary);
+      EXPECT_EQ(warnings, summary.noncanonical) << markora_tool::summaryText(summary);
+    }
+  }
+}
 
 }  // namespace

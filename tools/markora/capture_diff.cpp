@@ -1,104 +1,31 @@
 #include "capture_diff.h"
 
-#include "decoder.h"
+#include "capture_reader.h"
+#include "capture_type.h"
 #include "json_mapping.h"
-#include "type_dispatch.h"
-#include "wire_walk.h"
 #include "text_display.h"
-#include "tool_errors.h"
-
-#include <markora_catalog/types.h>
-#include <markora_catalog/wire.h>
+#include "wire_walk.h"
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <functional>
 #include <ostream>
 #include <utility>
 
 namespace markora_tool {
 namespace {
 
-// A capture's next value, or the damage where there is none.
-struct Item {
-  bool value = false;  // false at damage or at the end
-  std::string damage;  // what is wrong, where the value is damaged
-  std::uint64_t offset = 0;
-  std::size_t size = 0;  // of the value, its bytes the first held
-};
-
-// Reads a capture value by value, the bytes of the last value read held until the next.
-class CaptureReader {
- public:
-  CaptureReader(ByteSource& input, const WireLayout& layout, std::uint64_t max_length)
-      : input_(input), layout_(layout), max_length_(max_length) {}
-
-  // The next value; an item without value or damage at the end of the capture.
-  Item next() {
-    input_.drop(last_size_);
-    last_size_ = 0;
-    Item item;
-    item.offset = input_.base();
-    if (!detail::walkNext(input_, 0, layout_, max_length_, walk_)) {
-      return item;
-    }
-    const Region& bad = walk_.regions.empty() ? Region{} : walk_.regions[walk_.bad];
-    const std::string& field = layout_[bad.item].path;
-    const std::string where = " at offset " + std::to_string(item.offset + bad.offset) + " ";
-    const auto left = static_cast<std::size_t>(input_.size() - bad.offset);
-    switch (walk_.status) {
-      case RegionStatus::bad_length:
-        item.damage = "corrupt length prefix: field " + field + where +
-                      regionMessage(bad, left, max_length_);
-        return item;
-      case RegionStatus::truncated:
-        item.damage = "input ends after " + std::to_string(input_.size()) + " of at least " +
-                      std::to_string(walk_.at_least) + " bytes of value #" +
-                      std::to_string(number_ + 1) + " (offset " + std::to_string(item.offset) +
-                      "), in field " + field;
-        return item;
-      default:
-        break;
-    }
-    item.value = true;
-    item.size = static_cast<std::size_t>(walk_.consumed);
-    last_size_ = item.size;
-    ++number_;
-    return item;
-  }
-
-  const unsigned char* bytes() const { return input_.data(); }
-  const Walk& walk() const { return walk_; }
-
-  // The library's Decode of the value last read, held to the walk.
-  template <typename T>
-  T value() {
-    return detail::decodeWhole<T>(input_.data(), last_size_, stream_, context_, number_);
-  }
-
- private:
-  HeldInput input_;
-  const WireLayout& layout_;
-  std::uint64_t max_length_;
-  Walk walk_;
-  catalog::WireContext context_;
-  catalog::Stream stream_ = catalog::streamOf();
-  std::size_t last_size_ = 0;
-  std::uint64_t number_ = 0;  // values read
-};
-
 // The first region whose bytes differ, by its index in both walks; the values' bytes differ.
-std::size_t firstDifferingRegion(const CaptureReader& a, const CaptureReader& b) {
-  const std::vector<Region>& x = a.walk().regions;
-  const std::vector<Region>& y = b.walk().regions;
+std::size_t firstDifferingRegion(const CaptureItem& a, const CaptureItem& b) {
+  const std::vector<Region>& x = a.walk->regions;
+  const std::vector<Region>& y = b.walk->regions;
   const std::size_t count = std::min(x.size(), y.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (x[i].item != y[i].item || x[i].length != y[i].length ||
-        !std::equal(a.bytes() + x[i].offset, a.bytes() + x[i].offset + x[i].length,
-                    b.bytes() + y[i].offset)) {
+        !std::equal(a.bytes + x[i].offset, a.bytes + x[i].offset + x[i].length,
+                    b.bytes + y[i].offset)) {
       return i;
     }
   }
@@ -146,55 +73,61 @@ std::string sameTextDifference(const WireItem& item, const unsigned char* a, std
          ", " + show(b, size_b) + " in " + name_b + "\n";
 }
 
-template <typename T>
-bool diffAll(const Capture& a, const Capture& b, std::ostream& out, std::uint64_t max_length) {
-  const WireLayout& layout = layoutOf<T>();
-  CaptureReader reader_a(a.input, layout, max_length);
-  CaptureReader reader_b(b.input, layout, max_length);
+bool isValue(const CaptureItem* item) {
+  return item != nullptr && item->kind == CaptureItem::Kind::value;
+}
+
+}  // namespace
+
+bool diffCaptures(const std::string& type, const Capture& a, const Capture& b, std::ostream& out,
+                  std::uint64_t max_length) {
+  const CaptureType& compared = captureType(type);
+  ReadOptions options;
+  options.max_length = max_length;
+  CaptureReader reader_a(compared, a.input, options);
+  CaptureReader reader_b(compared, b.input, options);
+  const WireLayout& layout = reader_a.layout();
   bool differ = false;
   for (std::uint64_t number = 1;; ++number) {
-    const Item x = reader_a.next();
-    const Item y = reader_b.next();
-    if (!x.damage.empty() || !y.damage.empty()) {
-      for (const auto& [capture, item] : {std::pair<const Capture&, const Item&>(a, x),
-                                          std::pair<const Capture&, const Item&>(b, y)}) {
-        if (!item.damage.empty()) {
-          out << capture.name << ": damaged at offset " << item.offset << ": " << item.damage
-              << '\n';
+    const CaptureItem* x = reader_a.next();
+    const CaptureItem* y = reader_b.next();
+    if ((x != nullptr && !isValue(x)) || (y != nullptr && !isValue(y))) {
+      // Damage is told as decode tells it.
+      for (const auto& [capture, item] : {std::pair<const Capture&, const CaptureItem*>(a, x),
+                                          std::pair<const Capture&, const CaptureItem*>(b, y)}) {
+        if (item != nullptr && !isValue(item)) {
+          out << capture.name << ": " << item->damage.message << '\n';
         }
       }
       return true;
     }
-    if (!x.value && !y.value) {
+    if (x == nullptr && y == nullptr) {
       return differ;
     }
-    if (!x.value || !y.value) {
-      const Capture& longer = x.value ? a : b;
-      const Capture& shorter = x.value ? b : a;
-      const Item& first = x.value ? x : y;
+    if (x == nullptr || y == nullptr) {
+      const Capture& longer = x != nullptr ? a : b;
+      const Capture& shorter = x != nullptr ? b : a;
+      const CaptureItem& first = x != nullptr ? *x : *y;
       out << shorter.name << " ends after " << number - 1 << (number == 2 ? " value" : " values")
           << "; " << longer.name << " has more from #" << number << " at offset " << first.offset
           << " on\n";
       return true;
     }
-    if (x.size == y.size &&
-        std::equal(reader_a.bytes(), reader_a.bytes() + x.size, reader_b.bytes())) {
+    if (x->size == y->size && std::equal(x->bytes, x->bytes + x->size, y->bytes)) {
       continue;
     }
     differ = true;
-    const T value_a = reader_a.value<T>();
-    const T value_b = reader_b.value<T>();
-    const std::size_t region = firstDifferingRegion(reader_a, reader_b);
-    out << catalog::nameOf<T>() << " #" << number << " differs";
-    const std::vector<Region>& regions_a = reader_a.walk().regions;
-    const std::vector<Region>& regions_b = reader_b.walk().regions;
+    const std::size_t region = firstDifferingRegion(*x, *y);
+    out << compared.name << " #" << number << " differs";
+    const std::vector<Region>& regions_a = x->walk->regions;
+    const std::vector<Region>& regions_b = y->walk->regions;
     if (region < regions_a.size() && region < regions_b.size()) {
       out << " in " << layout[regions_a[region].item].path << ": offset "
-          << x.offset + regions_a[region].offset << " in " << a.name << ", offset "
-          << y.offset + regions_b[region].offset << " in " << b.name;
+          << x->offset + regions_a[region].offset << " in " << a.name << ", offset "
+          << y->offset + regions_b[region].offset << " in " << b.name;
     }
-    const std::string text_a = mk::ToString(value_a);
-    const std::string text_b = mk::ToString(value_b);
+    const std::string text_a = x->value->text();
+    const std::string text_b = y->value->text();
     out << '\n' << "  " << a.name << ": ";
     writeEscaped(out, text_a);
     out << '\n' << "  " << b.name << ": ";
@@ -203,23 +136,11 @@ bool diffAll(const Capture& a, const Capture& b, std::ostream& out, std::uint64_
     if (text_a == text_b && region < regions_a.size() && region < regions_b.size()) {
       const Region& in_a = regions_a[region];
       const Region& in_b = regions_b[region];
-      out << sameTextDifference(layout[in_a.item], reader_a.bytes() + in_a.offset,
-                                static_cast<std::size_t>(in_a.length),
-                                reader_b.bytes() + in_b.offset,
+      out << sameTextDifference(layout[in_a.item], x->bytes + in_a.offset,
+                                static_cast<std::size_t>(in_a.length), y->bytes + in_b.offset,
                                 static_cast<std::size_t>(in_b.length), a.name, b.name);
     }
   }
-}
-
-}  // namespace
-
-bool diffCaptures(const std::string& type, const Capture& a, const Capture& b, std::ostream& out,
-                  std::uint64_t max_length) {
-  bool differ = false;
-  visitType(type, [&](auto tag) {
-    differ = diffAll<typename decltype(tag)::type>(a, b, out, max_length);
-  });
-  return differ;
 }
 
 }  // namespace markora_tool

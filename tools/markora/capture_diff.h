@@ -2,7 +2,7 @@
 #ifndef MARKORA_TOOL_CAPTURE_DIFF_H
 #define MARKORA_TOOL_CAPTURE_DIFF_H
 
-#include "decoder.h"
+#include "held_input.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,12 +1,12 @@
 #include "capture_page.h"
 
 #include "capture_page_template.h"
+#include "json_mapping.h"
+#include "tool_errors.h"
 #include "unicode_text.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
-#include <stdexcept>
+#include <sstream>
 #include <string>
 
 namespace markora_tool {
@@ -47,32 +47,18 @@ void appendTitle(std::string& page, std::string_view title) {
   }
 }
 
-std::string_view trimmed(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) {
-    return {};
+}  // namespace
+
+ScriptText::int_type ScriptText::overflow(int_type c) {
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    const char byte = traits_type::to_char_type(c);
+    xsputn(&byte, 1);
   }
-  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+  return out_ ? traits_type::not_eof(c) : traits_type::eof();
 }
 
-void checkLine(std::string_view line, std::size_t number) {
-  if (nlohmann::json::accept(line.begin(), line.end()) && line.front() == '{') {
-    return;
-  }
-  std::string found = "a JSON ";
-  try {
-    found += nlohmann::json::parse(line.begin(), line.end()).type_name();
-  } catch (const nlohmann::json::exception& error) {
-    found = std::string("no JSON: ") + error.what();
-  }
-  throw std::invalid_argument("regions line " + std::to_string(number) +
-                              ": expected a JSON object, found " + found);
-}
-
-// A JSON text placed in a <script> element: '<' only ever stands inside a JSON string, where
-// \u003c means the same, and without it no "</script" or "<!--" can end or bend the element.
-// U+2028 and U+2029, which some script parsers take for line ends, go the same way.
-void appendJsonForScript(std::string& page, std::string_view json) {
+std::streamsize ScriptText::xsputn(const char* data, std::streamsize size) {
+  const std::string_view json(data, static_cast<std::size_t>(size));
   std::size_t done = 0;
   for (std::size_t at = 0; at < json.size(); ++at) {
     std::string_view escape;
@@ -88,40 +74,201 @@ void appendJsonForScript(std::string& page, std::string_view json) {
     } else {
       continue;
     }
-    page.append(json, done, at - done).append(escape);
+    out_.write(data + done, static_cast<std::streamsize>(at - done));
+    out_.write(escape.data(), static_cast<std::streamsize>(escape.size()));
     at += length - 1;
     done = at + 1;
   }
-  page.append(json, done, std::string_view::npos);
+  out_.write(data + done, static_cast<std::streamsize>(json.size() - done));
+  return out_ ? size : 0;
+}
+
+int ScriptText::sync() {
+  out_.flush();
+  return out_ ? 0 : -1;
+}
+
+namespace {
+
+// Bytes of the capture a base64 line holds: a multiple of 3, so that the lines join.
+constexpr std::size_t kBytesALine = 48 * 1024;
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void appendBase64(std::string& out, const unsigned char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; i += 3) {
+    const std::size_t left = size - i;
+    const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) |
+                                (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
+    out += kBase64[(group >> 18) & 63];
+    out += kBase64[(group >> 12) & 63];
+    out += left > 1 ? kBase64[(group >> 6) & 63] : '=';
+    out += left > 2 ? kBase64[group & 63] : '=';
+  }
+}
+
+void appendEnumerator(void* context, int number, std::string_view name) {
+  auto& names = *static_cast<std::string*>(context);
+  names += names.back() == '{' ? "\"" : ",\"";
+  names += std::to_string(number);
+  names += "\":";
+  appendJsonText(names, name);
 }
 
 }  // namespace
 
-std::string capturePage(std::string_view regions_json_lines, std::string_view title) {
-  std::size_t number = 0;
-  for (std::size_t start = 0; start < regions_json_lines.size();) {
-    std::size_t end = regions_json_lines.find('\n', start);
-    if (end == std::string_view::npos) {
-      end = regions_json_lines.size();
-    }
-    ++number;
-    const std::string_view line = trimmed(regions_json_lines.substr(start, end - start));
-    if (!line.empty()) {
-      checkLine(line, number);
-    }
-    start = end + 1;
-  }
+CapturePage::CapturePage(std::ostream& out, std::string_view title, std::string_view type,
+                         std::optional<std::uint64_t> capture_size)
+    : out_(out),
+      type_(type),
+      capture_size_(capture_size),
+      script_(out),
+      script_out_(&script_),
+      regions_(script_out_, type, capture_size) {
+  std::string head(page_template::kBeforeTitle);
+  appendTitle(head, title);
+  head += page_template::kBeforeRegions;
+  out_.write(head.data(), static_cast<std::streamsize>(head.size()));
+}
 
-  std::string page;
-  page.reserve(page_template::kBeforeTitle.size() + title.size() +
-               page_template::kBeforeRegions.size() + regions_json_lines.size() +
-               page_template::kAfterRegions.size());
-  page += page_template::kBeforeTitle;
-  appendTitle(page, title);
-  page += page_template::kBeforeRegions;
-  appendJsonForScript(page, regions_json_lines);
-  page += page_template::kAfterRegions;
-  return page;
+void CapturePage::begin(const CaptureReader& reader, std::uint64_t start) {
+  if (begun_) {
+    return;
+  }
+  begun_ = true;
+  line_ = "{\"type\":";
+  appendJsonText(line_, type_);
+  line_ += ",\"start\":";
+  appendJsonNumber(line_, start);
+  if (capture_size_) {
+    line_ += ",\"capture_size\":";
+    appendJsonNumber(line_, *capture_size_);
+  }
+  line_ += ",\"fields\":[";
+  for (const WireItem& item : reader.layout()) {
+    line_ += &item == reader.layout().data() ? "{\"path\":" : ",{\"path\":";
+    line_ += pathJson(item.path);
+    line_ += ",\"kind\":\"";
+    line_ += regionKind(item.kind);
+    line_ += '"';
+    if (item.each_enumerator != nullptr) {
+      std::string names = "{";
+      item.each_enumerator(&appendEnumerator, &names);
+      line_ += ",\"names\":" + names + "}";
+    }
+    line_ += '}';
+  }
+  line_ += "]}\n";
+  write(line_);
+}
+
+void CapturePage::value(const CaptureItem& item, const CaptureReader& reader) {
+  begin(reader, item.offset);
+  release();
+  held_line_ = "[";
+  appendJsonNumber(held_line_, item.offset);
+  held_line_ += ',';
+  appendJsonNumber(held_line_, item.number);
+  held_line_ += ",[";
+  for (const Region& region : item.walk->regions) {
+    if (&region != item.walk->regions.data()) {
+      held_line_ += ',';
+    }
+    appendJsonNumber(held_line_, region.length);
+    held_line_ += ',';
+    appendJsonNumber(held_line_, std::uint64_t{region.item});
+    held_line_ += region.status == RegionStatus::ok ? ",0" : ",1";
+  }
+  held_line_ += ']';
+  if (!item.suspect.empty()) {
+    held_line_ += ',';
+    appendJsonText(held_line_, item.suspect);
+  }
+  held_line_ += "]\n";
+  held_bytes_.assign(item.bytes, item.bytes + item.size);
+  if (!reader.options().keep_going) {
+    release();
+  }
+}
+
+void CapturePage::release() {
+  if (held_line_.empty()) {
+    return;
+  }
+  write(held_line_);
+  appendBytes(held_bytes_.data(), held_bytes_.size());
+  held_line_.clear();
+}
+
+void CapturePage::damage(const CaptureItem& item, const CaptureReader& reader) {
+  begin(reader, item.offset);
+  if (item.takes_back) {
+    held_line_.clear();  // its bytes are the range's
+  } else {
+    release();
+  }
+  regions_.damage(item, reader);
+  appendBytes(item.bytes, static_cast<std::size_t>(item.size));
+}
+
+void CapturePage::appendBytes(const unsigned char* bytes, std::size_t size) {
+  bytes_.append(reinterpret_cast<const char*>(bytes), size);
+  if (bytes_.size() >= kBytesALine) {
+    writeBytes(false);
+  }
+}
+
+void CapturePage::writeBytes(bool all) {
+  const std::size_t count = all ? bytes_.size() : bytes_.size() / 3 * 3;
+  line_ = "\"";
+  appendBase64(line_, reinterpret_cast<const unsigned char*>(bytes_.data()), count);
+  line_ += "\"\n";
+  write(line_);
+  bytes_.erase(0, count);
+}
+
+void CapturePage::end(const CaptureReader& reader) {
+  begin(reader, reader.options().skip);
+  release();
+  regions_.end(reader);
+  if (!bytes_.empty()) {
+    writeBytes(true);
+  }
+  // The reader's summary, which the page shows in decode's words.
+  line_ = "{\"summary\":";
+  appendJsonText(line_, summaryText(reader.summary()));
+  line_ += "}\n";
+  write(line_);
+  out_.write(page_template::kAfterRegions.data(),
+             static_cast<std::streamsize>(page_template::kAfterRegions.size()));
+}
+
+void CapturePage::write(const std::string& text) {
+  script_out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!script_out_) {
+    throw IoError("cannot write the output");
+  }
+}
+
+void CapturePage::flush() {
+  regions_.flush();
+  out_.flush();
+  if (!out_) {
+    throw IoError("cannot write the output");
+  }
+}
+
+std::string capturePage(std::string_view regions_json_lines, std::string_view title) {
+  std::ostringstream page;
+  page << page_template::kBeforeTitle;
+  std::string shown;
+  appendTitle(shown, title);
+  page << shown << page_template::kBeforeRegions;
+  ScriptText script(page);
+  std::ostream(&script).write(regions_json_lines.data(),
+                              static_cast<std::streamsize>(regions_json_lines.size()));
+  page << page_template::kAfterRegions;
+  return page.str();
 }
 
 }  // namespace markora_tool

@@ -5,15 +5,74 @@
 #ifndef MARKORA_TOOL_CAPTURE_PAGE_H
 #define MARKORA_TOOL_CAPTURE_PAGE_H
 
+#include "capture_view.h"
+#include "region_lines.h"
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace markora_tool {
 
-// The page of the regions, one JSON object a line (blank lines and a final line end allowed).
-// title names the capture and is shown as text; bytes outside well-formed UTF-8 show as U+FFFD.
-// Throws std::invalid_argument where a line is not a JSON object, telling which line and what
-// was found there.
+// Text written into the page's script element: '<' only ever stands inside a JSON string,
+// where \u003c means the same, and without it no "</script" or "<!--" can end or bend the
+// element. U+2028 and U+2029, which some script parsers take for line ends, go the same way.
+// Each write must hold whole UTF-8 sequences, as each line of the regions does.
+class ScriptText : public std::streambuf {
+ public:
+  explicit ScriptText(std::ostream& out) : out_(out) {}
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* data, std::streamsize size) override;
+  int sync() override;
+
+ private:
+  std::ostream& out_;
+};
+
+// The page written to out as the reader's items come: its head with the title (shown as text;
+// bytes outside well-formed UTF-8 show as U+FFFD), then its data, then its end. The data is a
+// line of the type's fields (path, kind, enumerators), then for each value a compact line
+// [offset, number, [length, field, status, ...]], for each damaged range its regions' line
+// (region_lines.h), the capture's bytes as base64 in lines of their own, and the summary; the
+// page formats each field's value by its kind. Nothing is held but a value and a piece of
+// bytes.
+class CapturePage : public CaptureView {
+ public:
+  CapturePage(std::ostream& out, std::string_view title, std::string_view type,
+              std::optional<std::uint64_t> capture_size);
+
+  void value(const CaptureItem& item, const CaptureReader& reader) override;
+  void damage(const CaptureItem& item, const CaptureReader& reader) override;
+  void end(const CaptureReader& reader) override;
+  void flush() override;
+
+ private:
+  void begin(const CaptureReader& reader, std::uint64_t start);
+  void release();
+  void appendBytes(const unsigned char* bytes, std::size_t size);
+  void writeBytes(bool all);
+  void write(const std::string& text);
+
+  std::ostream& out_;
+  std::string type_;
+  std::optional<std::uint64_t> capture_size_;
+  ScriptText script_;
+  std::ostream script_out_;
+  RegionLines regions_;
+  bool begun_ = false;
+  std::string held_line_;  // the last value's line and bytes, held until no damage takes it back
+  std::vector<unsigned char> held_bytes_;
+  std::string bytes_;  // bytes not yet written as base64
+  std::string line_;
+};
+
+// The page of regions given as text, one JSON object a line: what CapturePage writes for them.
 std::string capturePage(std::string_view regions_json_lines, std::string_view title);
 
 }  // namespace markora_tool

@@ -97,9 +97,10 @@ const Option kMaxLength{"--max-length", "N",
 const Option kCount{"--count", "N", "stop after N values"};
 const Option kSkip{"--skip", "N", "start at byte N of the input; offsets stay the input's"};
 const Option kResyncRun{"--resync-run", "N",
-                        "with --keep-going, the canonical values that must follow a place to "
-                        "go on (default " +
-                            std::to_string(kDefaultResyncRun) + ")"};
+                        "with --keep-going, the values after a place to go on that weigh in "
+                        "(default " +
+                            std::to_string(kDefaultResyncRun) + ", at most " +
+                            std::to_string(kLongestResyncRun) + ", within 64 KiB)"};
 const Option kHex{"--hex", "", "print each value's bytes before it", {"--annotate", "--json"}};
 const Option kAnnotate{"--annotate", "",
                        "print every field of each value on a line of its own: offset, bytes, "
@@ -110,11 +111,12 @@ const Option kJson{"--json", "",
                    "number, offset, size and fields; damage as an object of its own"};
 const Option kKeepGoing{
     "--keep-going", "",
-    "past damage, go on at the first offset after it where a whole value is canonical "
-    "(presence bytes 00 or 01, every length within --max-length) and so are the --resync-run "
-    "values after it, or whole values reach the end of the input (a heuristic: the wire form "
-    "has no framing, so a value found there may be bytes that only look like one); a summary "
-    "ends on standard error"};
+    "past damage, go on at the offset whose run of whole canonical values (presence bytes 00 "
+    "or 01, lengths within --max-length) weighs most, plausible values (enumerators named, "
+    "texts without controls, doubles of ordinary size) more, from inside the value before the "
+    "damage, the best within 512 bytes of the first, the earliest among equals (a heuristic: "
+    "the wire form has no framing, and a Box or enumeration capture shows no shift at all); a "
+    "summary ends on standard error"};
 const Option kPageOutput{
     "--output", "FILE", "write the page to FILE, made anew (-: standard output)", {}, true};
 const Option kEncodeOutput{"--output", "FILE",
@@ -174,7 +176,7 @@ std::vector<Command> toolCommands() {
                {},
                {typeOperand(),
                 fileOperand("FILE", "the wire bytes (default, and -: standard input)", false)},
-               {kPageOutput, kForceInput}};
+               {kPageOutput, kForceInput, kSkip, kMaxLength, kResyncRun}};
   view.summary = "Make a page of a capture: markora view TYPE [FILE] --output PAGE.html";
   view.exit_codes = general;
   view.run = viewBody;

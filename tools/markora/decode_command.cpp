@@ -29,8 +29,7 @@ void decodeBody(const Command& command, const Parsed& parsed, const ToolStreams&
   request.count = parsed.count(kCount);
   request.max_length = parsed.count(kMaxLength).value_or(kDefaultMaxLength);
   request.skip = parsed.count(kSkip).value_or(0);
-  request.resync_run = static_cast<std::size_t>(
-      std::min<std::uint64_t>(parsed.count(kResyncRun).value_or(kDefaultResyncRun), 1u << 20));
+  request.resync_run = resyncRun(parsed.count(kResyncRun).value_or(kDefaultResyncRun));
   request.json = parsed.has(kJson);
   const bool keep_going = parsed.has(kKeepGoing);
   const bool force = parsed.has(kForceInput);
@@ -43,23 +42,11 @@ void decodeBody(const Command& command, const Parsed& parsed, const ToolStreams&
     };
   }
   DecodeSummary summary;
-  if (file.empty() || file == "-") {
-    refuseTerminalInput(streams.input, "standard input", force);
-    summary = decodeValues(type, streams.input, streams.output, request);
-  } else {
-    DescriptorSource input = DescriptorSource::open(file);
-    refuseTerminalInput(input, "'" + escapeControls(file) + "'", force);
+  readInput(file, streams.input, force, [&](ByteSource& input, const std::string&) {
     summary = decodeValues(type, input, streams.output, request);
-  }
+  });
   if (keep_going) {
-    if (!summary.damaged.empty()) {
-      throw DamagedInput(summaryText(summary));
-    }
-    // Made whole before any of it is written, so that a failure to make it is told alone.
-    const std::string line = command.path + ": " + summaryText(summary) + "\n";
-    streams.output.flush();
-    streams.error << line;
-    streams.error.flush();
+    tellSummary(command.path, summary, streams.output, streams.error);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "region_lines.h"
 
 #include "json_mapping.h"
+#include "text_display.h"
 #include "tool_errors.h"
 
 #include <algorithm>
@@ -8,7 +9,22 @@
 namespace markora_tool {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The bytes of a region in the regions' JSON: a corrupt length prefix is its four bytes alone,
+// since what it says is not there to be counted.
+std::uint64_t lengthOf(const Region& region) {
+  return region.status == RegionStatus::bad_length ? 4 : region.length;
+}
+
+// "presence byte of font: expected 00 or 01, found 02; read as present"
+std::string notCanonical(const WireItem& item, unsigned char byte) {
+  constexpr std::size_t kPresence = sizeof " presence" - 1;
+  std::string message = "presence byte of " + item.path.substr(0, item.path.size() - kPresence) +
+                        ": expected 00 or 01, found ";
+  appendHexDigits(message, &byte, 1);
+  return message + "; read as present";
+}
+
+}  // namespace
 
 const char* regionKind(catalog::WireKind kind) {
   switch (kind) {
@@ -48,24 +64,6 @@ std::string pathJson(std::string_view path) {
   }
   return json + "]";
 }
-
-// The bytes of a region in the regions' JSON: a corrupt length prefix is its four bytes alone,
-// since what it says is not there to be counted.
-std::uint64_t lengthOf(const Region& region) {
-  return region.status == RegionStatus::bad_length ? 4 : region.length;
-}
-
-// "presence byte of font: expected 00 or 01, found 02; read as present"
-std::string notCanonical(const WireItem& item, unsigned char byte) {
-  constexpr std::size_t kPresence = sizeof " presence" - 1;
-  std::string message = "presence byte of " + item.path.substr(0, item.path.size() - kPresence) +
-                        ": expected 00 or 01, found ";
-  message += kHexDigits[byte >> 4];
-  message += kHexDigits[byte & 0xf];
-  return message + "; read as present";
-}
-
-}  // namespace
 
 RegionLines::RegionLines(std::ostream& out, std::string_view type,
                          std::optional<std::uint64_t> capture_size)
@@ -120,12 +118,7 @@ void RegionLines::region(std::uint64_t offset, const unsigned char* bytes, std::
     line_ += "null";
   }
   line_ += ",\"raw\":\"";
-  const std::size_t at = line_.size();
-  line_.resize(at + 2 * length);
-  for (std::size_t i = 0; i < length; ++i) {
-    line_[at + 2 * i] = kHexDigits[bytes[i] >> 4];
-    line_[at + 2 * i + 1] = kHexDigits[bytes[i] & 0xf];
-  }
+  appendHexDigits(line_, bytes, length);
   line_ += "\",\"status\":\"";
   line_ += status;
   line_ += '"';
@@ -167,23 +160,32 @@ void RegionLines::appendValue(const WireItem& item, const unsigned char* bytes,
   }
 }
 
-void RegionLines::value(const Walk& walk, const WireLayout& layout, const unsigned char* data,
-                        std::uint64_t offset, std::uint64_t number) {
+void RegionLines::value(const CaptureItem& item, const CaptureReader& reader) {
   release();
+  const WireLayout& layout = reader.layout();
   pathOf(layout, 0);
-  begin(offset, walk.consumed);
+  begin(item.offset, item.size);
   line_ += ",\"number\":";
-  appendJsonNumber(line_, number);
+  appendJsonNumber(line_, item.number);
+  if (!item.suspect.empty()) {
+    line_ += ",\"suspect\":";
+    appendJsonText(line_, item.suspect);
+  }
   line_ += ',';
-  for (const Region& each : walk.regions) {
-    const WireItem& item = layout[each.item];
-    const std::string message =
-        each.status == RegionStatus::not_canonical ? notCanonical(item, data[each.offset]) : "";
-    region(offset + each.offset, data + each.offset, static_cast<std::size_t>(each.length),
-           statusName(each.status), &item, true, message);
+  for (const Region& each : item.walk->regions) {
+    const WireItem& field = layout[each.item];
+    const std::string message = each.status == RegionStatus::not_canonical
+                                    ? notCanonical(field, item.bytes[each.offset])
+                                    : "";
+    region(item.offset + each.offset, item.bytes + each.offset,
+           static_cast<std::size_t>(each.length), statusName(each.status), &field, true,
+           message);
   }
   end();
   held_.swap(line_);
+  if (!reader.options().keep_going) {
+    release();
+  }
 }
 
 void RegionLines::release() {
@@ -193,11 +195,25 @@ void RegionLines::release() {
   }
 }
 
-void RegionLines::forget() { held_.clear(); }
+void RegionLines::damage(const CaptureItem& item, const CaptureReader& reader) {
+  if (item.kind == CaptureItem::Kind::unparsed) {
+    unparsed(item.bytes, static_cast<std::size_t>(item.size), item.offset, item.told);
+    return;
+  }
+  if (item.takes_back) {
+    held_.clear();
+  } else {
+    release();
+  }
+  damagedRange(item.damage, *item.walk, reader.layout(), item.bytes, item.offset, item.size,
+               item.stops ? std::string() : item.told);
+}
 
-void RegionLines::damage(const detail::Damage& damage, const Walk& walk,
-                         const WireLayout& layout, const unsigned char* bytes,
-                         std::uint64_t from, std::uint64_t size, const std::string& passed) {
+void RegionLines::end(const CaptureReader& /*reader*/) { release(); }
+
+void RegionLines::damagedRange(const Damage& damage, const Walk& walk, const WireLayout& layout,
+                               const unsigned char* bytes, std::uint64_t from,
+                               std::uint64_t size, const std::string& passed) {
   pathOf(layout, 0);
   const bool own = from == damage.offset;  // the walk's regions lie in the range
   const Region* first = own && !walk.regions.empty() ? &walk.regions[0] : nullptr;
@@ -243,12 +259,17 @@ void RegionLines::damage(const detail::Damage& damage, const Walk& walk,
       const char* status = statusName(each.status);
       std::string message;
       if (each.status == RegionStatus::not_canonical) {
+        // No warning where no value is: the byte is damage with the rest.
+        status = "in_damaged_value";
         message = notCanonical(item, bytes[each.offset]);
       } else if (each.status == RegionStatus::bad_length) {
         message = "the length prefix " + damage.expected;
       } else if (each.status == RegionStatus::truncated || i == told_on) {
         status = statusName(RegionStatus::truncated);
         message = damage.message;
+      } else if (each.status == RegionStatus::ok) {
+        // Whole, but part of no value: every byte of a damaged range is told as damaged.
+        status = "in_damaged_value";
       }
       const bool whole = each.status == RegionStatus::ok ||
                          each.status == RegionStatus::not_canonical;

@@ -4,7 +4,7 @@
 #ifndef MARKORA_TOOL_REGION_LINES_H
 #define MARKORA_TOOL_REGION_LINES_H
 
-#include "value_printer.h"
+#include "capture_view.h"
 #include "wire_walk.h"
 
 #include <markora_catalog/wire.h>
@@ -20,7 +20,13 @@
 
 namespace markora_tool {
 
-class RegionLines {
+// A region's kind as the regions name it: "integer", "real", "string", "enumeration",
+// "presence" (an optional's byte) or "bytes".
+const char* regionKind(catalog::WireKind kind);
+// ["text_box","min_x"] of "text_box.min_x"; the presence byte of font is ["font"].
+std::string pathJson(std::string_view path);
+
+class RegionLines : public CaptureView {
  public:
   // Bytes of one region of bytes that hold no value; a longer range is split, so that no line
   // grows with the capture.
@@ -32,27 +38,22 @@ class RegionLines {
   RegionLines(const RegionLines&) = delete;
   RegionLines& operator=(const RegionLines&) = delete;
 
-  // The line of a whole value, held back until release(): past damage the resync may find it
-  // damaged too, and forget() drops it.
-  void value(const Walk& walk, const WireLayout& layout, const unsigned char* data,
-             std::uint64_t offset, std::uint64_t number);
-  void release();
-  void forget();
-
-  // The line of the damaged range of size bytes at bytes, from the input's offset from on.
-  // The regions of walk (of the value at damage.offset) that end within the range are kept;
-  // the bytes after them are unparsed, told by passed.
-  void damage(const detail::Damage& damage, const Walk& walk, const WireLayout& layout,
-              const unsigned char* bytes, std::uint64_t from, std::uint64_t size,
-              const std::string& passed);
-
-  // Bytes no value was read from, size of them at offset: lines of kPiece bytes at most.
-  void unparsed(const unsigned char* bytes, std::size_t size, std::uint64_t offset,
-                const std::string& message);
-
-  void flush();
+  // The line of a whole value, held back with keep-going until the next item: past damage the
+  // reader may find it damaged too, and it is dropped.
+  void value(const CaptureItem& item, const CaptureReader& reader) override;
+  // The lines of a damaged range: the regions of the damaged value that end within it, then
+  // its bytes after them as unparsed, in lines of kPiece bytes at most.
+  void damage(const CaptureItem& item, const CaptureReader& reader) override;
+  void end(const CaptureReader& reader) override;
+  void flush() override;
 
  private:
+  void release();
+  void damagedRange(const Damage& damage, const Walk& walk, const WireLayout& layout,
+                    const unsigned char* bytes, std::uint64_t from, std::uint64_t size,
+                    const std::string& passed);
+  void unparsed(const unsigned char* bytes, std::size_t size, std::uint64_t offset,
+                const std::string& message);
   void begin(std::uint64_t offset, std::uint64_t size);
   void region(std::uint64_t offset, const unsigned char* bytes, std::size_t length,
               const char* status, const WireItem* item, bool whole, const std::string& message);

@@ -2,12 +2,31 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace markora_tool {
 namespace {
 
 constexpr int kTurns = 8;
+// A candidate's worth (weigh()), chosen by the recovery figures of generated captures.
+constexpr std::int64_t kPlausible = 2;
+constexpr std::int64_t kImplausible = -3;
+constexpr std::int64_t kFull = 2;
+constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+// The least worth a candidate is taken at.
+constexpr std::int64_t kLeast = 2;
+// Past the first candidate worth taking, the best within this many bytes is taken, the
+// earliest among equals.
+constexpr std::size_t kCandidateWindow = 512;
+// What a candidate past the end of the best one's first value must be worth more than it.
+constexpr std::int64_t kPastBest = 2;
+// Bytes passed without a candidate are forgotten in pieces of this many.
+constexpr std::size_t kPassedPiece = 64 * 1024;
+// The run's values after a candidate's first lie within this many bytes of its end, checked
+// alike whether they are held yet or not, so that what a candidate is does not depend on how
+// the input arrives, and each candidate costs a bounded number of walks.
+constexpr std::uint64_t kRunWindow = 64 * 1024;
 // What one whole value is worth against bytes that are in none, for swallowed().
 constexpr std::int64_t kBytesAValue = 64;
 // Only this many of a value's first bytes are searched for the values it swallowed: they
@@ -15,15 +34,24 @@ constexpr std::int64_t kBytesAValue = 64;
 // however long the value it finds.
 constexpr std::size_t kSwallowedWindow = 512;
 
-// Whether the held bytes start at a candidate that holds (resync's rule); reads what it needs.
-bool holdsRun(HeldInput& input, const WireLayout& layout, std::uint64_t max_length,
-              std::size_t run, bool may_end, Walk& walk) {
-  std::uint64_t at = 0;
-  std::uint64_t window = 0;  // the run's values end before this
+// What a candidate at held offset start is worth: the whole canonical values it runs through,
+// each plausible one kPlausible and each other kImplausible, kFull more where the run is full
+// (run values after the first) or meets the end of the input; kNone where no whole canonical
+// value starts there, or where full is needed and the run is not. Reads what it needs.
+std::int64_t weigh(HeldInput& input, std::size_t start, const WireLayout& layout,
+                   std::uint64_t max_length, std::size_t run, bool need_full, Walk& walk,
+                   std::uint64_t& first_size) {
+  std::uint64_t at = start;
+  std::uint64_t window = 0;  // the run's values end by this
+  std::int64_t points = 0;
+  bool full = false;
+  std::size_t values = 0;
   for (std::size_t k = 0; k <= run; ++k) {
     if (k > 0 && !input.hold(at + 1)) {
-      return may_end;  // whole values up to the end of the input
+      full = true;  // whole values up to the end of the input
+      break;
     }
+    bool whole = true;
     for (;;) {
       walkValue(layout, input.data() + at, static_cast<std::size_t>(input.size() - at),
                 max_length, walk);
@@ -31,18 +59,25 @@ bool holdsRun(HeldInput& input, const WireLayout& layout, std::uint64_t max_leng
         break;
       }
       if ((k > 0 && at + walk.at_least > window) || !input.hold(at + walk.at_least)) {
-        return false;
+        whole = false;
+        break;
       }
     }
-    if (walk.status != RegionStatus::ok) {
-      return false;
+    if (!whole || walk.status != RegionStatus::ok || (k > 0 && at + walk.consumed > window)) {
+      break;  // further damage ends the run
     }
+    points += plausible(layout, walk, input.data() + at) ? kPlausible : kImplausible;
     at += walk.consumed;
     if (k == 0) {
-      window = at + max_length;
+      window = at + kRunWindow;
+      first_size = walk.consumed;
     }
+    full = ++values == run + 1;
   }
-  return true;
+  if (values == 0 || (need_full && !full)) {
+    return kNone;
+  }
+  return points + (full ? kFull : 0);
 }
 
 }  // namespace
@@ -85,15 +120,41 @@ void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length
             std::size_t run, std::size_t look_back) {
   Walk walk;
   input.drop(1);
-  for (std::size_t passed = 1;; ++passed) {
-    if (input.size() == 0 && !input.readMore()) {
-      return;
-    }
-    if (holdsRun(input, layout, max_length, run, passed >= look_back, walk)) {
+  run = std::min(run, kLongestResyncRun);
+  std::size_t passed = 1;  // bytes of the held input passed, from the damage's first
+  std::size_t best = 0;
+  std::int64_t best_worth = kNone;
+  std::uint64_t best_end = 0;  // where the best candidate's first value ends
+  for (std::size_t at = 0;; ++at) {
+    if (best_worth != kNone && at > best + kCandidateWindow) {
       break;
     }
-    input.drop(1);
+    if (!input.hold(at + 1)) {
+      if (best_worth == kNone) {
+        input.drop(input.size());
+        return;
+      }
+      break;
+    }
+    if (best_worth == kNone && at >= kPassedPiece) {
+      input.drop(at);
+      passed += at;
+      at = 0;
+    }
+    std::uint64_t first_size = 0;
+    const std::int64_t worth =
+        weigh(input, at, layout, max_length, run, passed + at < look_back, walk, first_size);
+    // A candidate past the first value of the best may be that value's run, which goes on
+    // after it: it must be worth clearly more.
+    const std::int64_t beat =
+        best_worth == kNone ? kNone : best_worth + (at >= best_end ? kPastBest : 0);
+    if (worth != kNone && worth >= kLeast && worth > beat) {
+      best = at;
+      best_worth = worth;
+      best_end = at + first_size;
+    }
   }
+  input.drop(best);
   // A candidate whose first value holds a later candidate's values gives way to it; a few
   // times at most, so that the cost stays a few walks a byte.
   for (int turn = 0; turn < kTurns && input.size() > 0; ++turn) {

@@ -13,6 +13,11 @@ namespace markora_tool {
 // The values after a candidate that must be whole and canonical, unless whole values reach
 // the end of the input first. Chosen by the recovery figures of generated damaged captures.
 constexpr std::size_t kDefaultResyncRun = 3;
+// The longest run asked for is taken as this long, which bounds what a candidate costs.
+constexpr std::size_t kLongestResyncRun = 64;
+inline std::size_t resyncRun(std::uint64_t asked) {
+  return static_cast<std::size_t>(asked < kLongestResyncRun ? asked : kLongestResyncRun);
+}
 
 // Drops input's first byte, then each byte after it until the held bytes start at a candidate
 // that holds; drops everything when none does. The first look_back bytes are those of the
@@ -22,7 +27,8 @@ constexpr std::size_t kDefaultResyncRun = 3;
 // The rule: a candidate is the first offset where a whole value starts whose walk is
 // canonical (presence bytes 00 or 01, every length within max_length), followed by `run` more
 // such values, or by such values up to the end of the input. The run's values lie within
-// max_length bytes of the candidate's end, which bounds what is held. A candidate whose
+// 64 KiB of the candidate's first value's end, which bounds what is held and what a candidate
+// costs, whatever run is. A candidate whose
 // first value holds a better reading of its bytes as values (swallowed()) gives way to the
 // first of them. It is a heuristic: the
 // wire form has no framing, and bytes may still look like values.

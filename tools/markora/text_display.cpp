@@ -14,10 +14,6 @@
 #include <locale>
 #include <system_error>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace markora_tool {
 namespace {
 
@@ -67,35 +63,8 @@ constexpr ByteKinds makeByteKinds() {
 
 constexpr ByteKinds kByteKinds = makeByteKinds();
 
-}  // namespace
-
-// Looked at a block at a time: a byte is looked at alone only where a block has one of the
-// others, so plain text goes by in a few instructions a block.
-#if defined(__SSE2__)
-// Sixteen bytes a block where the processor has SSE2.
-std::size_t plainAsciiRun(const char* data, std::size_t size, bool escape_quote) {
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i del = _mm_set1_epi8(0x7f);
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i quote = _mm_set1_epi8(escape_quote ? '"' : '\\');
-  std::size_t at = 0;
-  for (; size - at >= 16; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    // Compared as signed, the bytes from 80 up are below 20 too.
-    const __m128i stop = _mm_or_si128(
-        _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del)),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, quote)));
-    const int mask = _mm_movemask_epi8(stop);
-    if (mask != 0) {
-      return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned int>(mask)));
-    }
-  }
-  return at;
-}
-#else
-namespace {
-
-// Elsewhere eight.
+// Looked at eight bytes at a time: a byte is looked at alone only where a word has one of the
+// others, so plain text goes by in a few instructions a word.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
@@ -125,7 +94,6 @@ std::size_t plainAsciiRun(const char* data, std::size_t size, bool escape_quote)
   }
   return at;
 }
-#endif
 
 namespace {
 
@@ -187,6 +155,16 @@ std::size_t appendEscaped(std::string& out, std::string_view text, bool escape_q
 
 void writeHexBytes(char* at, const unsigned char* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i, at += 3) {
+    at[0] = kUpperHexDigits[data[i] >> 4];
+    at[1] = kUpperHexDigits[data[i] & 0x0f];
+  }
+}
+
+void appendHexDigits(std::string& out, const unsigned char* data, std::size_t size) {
+  const std::size_t first = out.size();
+  out.resize(first + size * 2);
+  char* at = &out[first];
+  for (std::size_t i = 0; i < size; ++i, at += 2) {
     at[0] = kUpperHexDigits[data[i] >> 4];
     at[1] = kUpperHexDigits[data[i] & 0x0f];
   }

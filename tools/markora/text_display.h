@@ -18,6 +18,8 @@ void appendHexBytes(std::string& out, const unsigned char* data, std::size_t siz
 // The same into room already there, size * 3 - 1 characters at at: the blanks between the
 // bytes are left as they are.
 void writeHexBytes(char* at, const unsigned char* data, std::size_t size);
+// "0A0D1A": the digits alone, as the regions' "raw" holds them.
+void appendHexDigits(std::string& out, const unsigned char* data, std::size_t size);
 
 // Wire strings are outside input: a line end or a terminal control sequence inside one must
 // not split a value's line or reach the terminal. Control bytes become \xNN and a backslash

@@ -2,18 +2,22 @@
 #include "command_parsing.h"
 
 #include "capture_page.h"
+#include "capture_type.h"
+#include "capture_view.h"
 #include "decoder.h"
 #include "out_of_memory.h"
 #include "platform_io.h"
 #include "text_display.h"
 #include "tool_errors.h"
 #include "type_dispatch.h"
+#include "value_arguments.h"
 
 #include <markora_catalog/types.h>
 
 #include <cstdint>
 #include <optional>
-#include <sstream>
+#include <ios>
+#include <streambuf>
 #include <string>
 
 namespace markora_tool {
@@ -55,6 +59,41 @@ class PageSource : public ByteSource {
   std::uint64_t read_ = 0;
 };
 
+// The page's bytes, written to the file a piece at a time.
+class FileBuffer : public std::streambuf {
+ public:
+  explicit FileBuffer(OutputFile& file) : file_(file) {
+    setp(buffer_, buffer_ + sizeof buffer_);
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    sync();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    file_.write(reinterpret_cast<const unsigned char*>(pbase()),
+                static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return 0;
+  }
+
+ private:
+  OutputFile& file_;
+  char buffer_[64 * 1024];
+};
+
+DecodeSummary writePage(std::ostream& out, const std::string& type, ByteSource& input,
+                        const std::string& title, const DecodeRequest& request) {
+  const CaptureType& captured = captureType(type);
+  CapturePage page(out, title, captured.name, input.knownSize());
+  return readCapture(captured, input, readOptions(request), page);
+}
+
 }  // namespace
 
 void viewBody(const Command& command, const Parsed& parsed, const ToolStreams& streams) {
@@ -71,50 +110,30 @@ void viewBody(const Command& command, const Parsed& parsed, const ToolStreams& s
   request.view = DecodeView::annotate;
   request.json = true;
   request.keep_going = true;
-  std::ostringstream regions;
+  request.skip = parsed.count(kSkip).value_or(0);
+  request.max_length = parsed.count(kMaxLength).value_or(kDefaultMaxLength);
+  request.resync_run = resyncRun(parsed.count(kResyncRun).value_or(kDefaultResyncRun));
   DecodeSummary summary;
-  const bool from_input = file.empty() || file == "-";
-  std::optional<DescriptorSource> source;
-  if (!from_input) {
-    source.emplace(DescriptorSource::open(file));
-  }
-  const std::string input_name = from_input ? "standard input"
-                                            : "'" + escapeControls(file) + "'";
-  ByteSource& input_source = source ? *source : streams.input;
-  // Made before the capture is read, so that an output that is the capture is refused at once;
-  // it replaces the file named only once the page is whole.
-  std::optional<OutputFile> page_file;
-  if (output != "-") {
-    page_file.emplace(OutputFile::create(output, {{input_name, input_source}}));
-  }
-  refuseTerminalInput(input_source, input_name, force);
-  PageSource input(input_source);
-  input.refuseTooLong();
-  summary = decodeValues(type, input, regions, request);
-  std::string page;
-  {
-    // The stream's buffer goes before the page is made: no more than the lines and the page
-    // are held at once.
-    const std::string lines = regions.str();
-    regions.str(std::string());
-    page = capturePage(lines, from_input ? "standard input" : file);
-  }
-  if (page_file) {
-    page_file->write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
-    page_file->commit();
-  } else {
-    streams.output.write(page.data(), static_cast<std::streamsize>(page.size()));
-    streams.output.flush();
-    if (!streams.output) {
-      throw IoError("cannot write standard output");
+  readInput(file, streams.input, force, [&](ByteSource& source, const std::string& shown) {
+    PageSource input(source);
+    input.refuseTooLong();
+    const std::string title = shown == "standard input" ? shown : file;
+    if (output == "-") {
+      summary = writePage(streams.output, type, input, title, request);
+      return;
     }
-  }
-  if (!summary.damaged.empty()) {
-    throw DamagedInput(summaryText(summary));
-  }
-  const std::string told = command.path + ": " + summaryText(summary) + "\n";
-  streams.error << told;
-  streams.error.flush();
+    // Made once the input is open and not too long, and before any of it is read, so that an
+    // output that is the capture is refused at once; it replaces the file named only once the
+    // page is whole.
+    OutputFile page_file = OutputFile::create(output, {{shown, source}});
+    FileBuffer buffer(page_file);
+    std::ostream out(&buffer);
+    out.exceptions(std::ios_base::badbit);
+    summary = writePage(out, type, input, title, request);
+    out.flush();
+    page_file.commit();
+  });
+  tellSummary(command.path, summary, streams.output, streams.error);
 }
 
 }  // namespace markora_tool

@@ -1,6 +1,11 @@
 #include "wire_walk.h"
 
+#include "unicode_text.h"
+
 #include <markora_catalog/wire.h>
+
+#include <cmath>
+#include <cstring>
 
 namespace markora_tool {
 namespace {
@@ -91,6 +96,51 @@ void walkValue(const WireLayout& layout, const unsigned char* data, std::size_t 
   }
   walk.consumed = at;
   walk.at_least = at;
+}
+
+bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* data) {
+  return implausibleRegion(layout, walk, data) == nullptr;
+}
+
+const Region* implausibleRegion(const WireLayout& layout, const Walk& walk,
+                                const unsigned char* data) {
+  for (const Region& region : walk.regions) {
+    const WireItem& item = layout[region.item];
+    const unsigned char* bytes = data + region.offset;
+    switch (item.kind) {
+      case catalog::WireKind::enumeration:
+        if (!item.names_enumerator(static_cast<int>(catalog::loadLittleEndian32(bytes)))) {
+          return &region;
+        }
+        break;
+      case catalog::WireKind::real: {
+        double value = 0;
+        std::memcpy(&value, bytes, sizeof value);
+        const double size = std::fabs(value);
+        if (!std::isfinite(value) || (value != 0 && (size < 1e-6 || size > 1e9))) {
+          return &region;
+        }
+        break;
+      }
+      case catalog::WireKind::string: {
+        const std::string_view text(reinterpret_cast<const char*>(bytes) + 4,
+                                    static_cast<std::size_t>(region.length - 4));
+        for (std::size_t at = 0; at < text.size();) {
+          char32_t code_point = 0;
+          const std::size_t length = utf8SequenceAt(text, at, code_point);
+          if (length == 0 || code_point < 0x20 || code_point == 0x7f ||
+              (code_point >= 0x80 && code_point < 0xa0)) {
+            return &region;
+          }
+          at += length;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return nullptr;
 }
 
 std::string regionMessage(const Region& region, std::size_t left, std::uint64_t max_length) {

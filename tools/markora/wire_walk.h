@@ -35,6 +35,11 @@ struct WireItem {
   std::string_view (*read_enumerator)(const catalog::Stream& stream,
                                       const catalog::WireContext& context,
                                       int& number) = nullptr;
+  // An enumeration: whether a number names one of its enumerators.
+  bool (*names_enumerator)(int number) = nullptr;
+  // An enumeration: calls name(number, name) for each of its enumerators.
+  void (*each_enumerator)(void (*name)(void* context, int number, std::string_view name),
+                          void* context) = nullptr;
 };
 
 // A type's items in wire order, nested records flattened.
@@ -75,6 +80,15 @@ const WireLayout& layoutOf();
 // reused). Stops at the first truncated or bad_length item; a not_canonical one goes on.
 void walkValue(const WireLayout& layout, const unsigned char* data, std::size_t size,
                std::uint64_t max_length, Walk& walk);
+
+// Whether a whole value, walked at data, looks like one a program sends: its enumerations name
+// enumerators, its texts are UTF-8 without control characters, its doubles are finite and of
+// ordinary size (0, or between 1e-6 and 1e9 either way). Only where to go on past damage is
+// chosen by it, never what a value is.
+bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* data);
+// The first region of the walk that is not plausible so, or nullptr.
+const Region* implausibleRegion(const WireLayout& layout, const Walk& walk,
+                                const unsigned char* data);
 
 // "needs 8 bytes, 4 are left"; "says 1000 bytes, 3 are left after it"; "says 2147483647
 // bytes, beyond --max-length 67108864": what the region needed and what was there.
@@ -127,13 +141,31 @@ std::string_view readEnumerator(const catalog::Stream& stream,
   return {};
 }
 
+template <typename E>
+bool namesEnumerator(int number) {
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    if (static_cast<int>(enumerator.value) == number) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename E>
+void eachEnumerator(void (*name)(void* context, int number, std::string_view name),
+                    void* context) {
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    name(context, static_cast<int>(enumerator.value), enumerator.name);
+  }
+}
+
 template <typename V>
 void appendLayout(WireLayout& layout, const std::string& path) {
   if constexpr (catalog::kindOf<V>() == catalog::WireKind::record) {
     appendRecord<V>(layout, path + ".");
   } else if constexpr (catalog::kindOf<V>() == catalog::WireKind::enumeration) {
     layout.push_back(WireItem{path, catalog::WireKind::enumeration, 0, &showEnumeration<V>,
-                              &readEnumerator<V>});
+                              &readEnumerator<V>, &namesEnumerator<V>, &eachEnumerator<V>});
   } else {
     layout.push_back({path, catalog::kindOf<V>(), 0});
   }
@@ -148,7 +180,7 @@ WireLayout makeLayout() {
   WireLayout made;
   if constexpr (catalog::is_enumeration<T>) {
     made.push_back(WireItem{"value", catalog::WireKind::enumeration, 0, &showEnumeration<T>,
-                            &readEnumerator<T>});
+                            &readEnumerator<T>, &namesEnumerator<T>, &eachEnumerator<T>});
   } else {
     appendRecord<T>(made, "");
   }

@@ -8,8 +8,9 @@
   const MAX_SIZE = 16 * 1024 * 1024;
   const DAMAGE_LISTED = 500;
   const WORDS = {
-    ok: 'ok', not_canonical: 'not canonical', truncated: 'truncated', bad_length: 'bad length',
-    unparsed: 'unparsed', trailing: 'trailing',
+    ok: 'ok', not_canonical: 'not canonical (a warning)', truncated: 'truncated',
+    bad_length: 'bad length', unparsed: 'unparsed', trailing: 'trailing',
+    in_damaged_value: 'in a damaged value',
   };
   const $ = (id) => document.getElementById(id);
   const hex2 = (n) => n.toString(16).toUpperCase().padStart(2, '0');
@@ -30,11 +31,34 @@
   };
 
   // ---- The regions, the bytes they hold, and which region each byte is in ----
+  // The data: a line of the type's fields, a compact line a value ([offset, number, [length,
+  // field, status, ...]]), a line of regions a damaged range, the capture's bytes as base64
+  // strings, and the tool's summary. A value's fields are formatted here, by their kinds.
+  const STATUS = ['ok', 'not_canonical'];
   const lines = [];
   const regions = [];
+  const chunks = [];
+  let fields = [];
+  let type = '';
+  let start = 0;
   let size = 0;
   let malformed = 0;
+  let told = '';  // the tool's summary, the same words as decode's
   const text = $('regions').textContent.split('\n');
+  const add = (r, line) => {
+    if (!Number.isSafeInteger(r.offset) || !Number.isSafeInteger(r.length) || r.offset < 0 ||
+        r.length <= 0) {
+      malformed++;
+      return;
+    }
+    const path = Array.isArray(r.path) ? r.path.map(String) : [];
+    regions.push({
+      offset: r.offset, length: r.length, path, key: path.join('.'), kind: String(r.kind ?? ''),
+      value: r.value, field: r.field, status: String(r.status ?? 'ok'),
+      message: String(r.message ?? ''), line,
+    });
+    size = Math.max(size, r.offset + r.length);
+  };
   for (let n = 0; n < text.length; n++) {
     if (!text[n].trim()) continue;
     let line;
@@ -43,21 +67,32 @@
     } catch (error) {
       return fail(`Line ${n + 1} of the regions is not JSON: ${error.message}`);
     }
-    lines.push(line);
-    if (Number.isSafeInteger(line.capture_size)) size = Math.max(size, line.capture_size);
-    for (const r of Array.isArray(line.regions) ? line.regions : []) {
-      if (!Number.isSafeInteger(r.offset) || !Number.isSafeInteger(r.length) || r.offset < 0 ||
-          r.length <= 0) {
-        malformed++;
+    if (typeof line === 'string') {
+      chunks.push(line);
+    } else if (Array.isArray(line)) {
+      const [offset, number, shape] = line;
+      lines.push({ type, number });
+      let at = offset;
+      for (let k = 0; k + 2 < shape.length; k += 3) {
+        const f = fields[shape[k + 1]] || { path: [], kind: 'bytes' };
+        add({ offset: at, length: shape[k], path: f.path, kind: f.kind, field: f,
+          status: STATUS[shape[k + 2]] }, lines.length - 1);
+        at += shape[k];
+      }
+    } else if (line && typeof line === 'object') {
+      if (typeof line.summary === 'string') {
+        told = line.summary;
         continue;
       }
-      const path = Array.isArray(r.path) ? r.path.map(String) : [];
-      regions.push({
-        offset: r.offset, length: r.length, path, key: path.join('.'), kind: String(r.kind ?? ''),
-        value: r.value, raw: typeof r.raw === 'string' ? r.raw : '',
-        status: String(r.status ?? 'ok'), message: String(r.message ?? ''), line: lines.length - 1,
-      });
-      size = Math.max(size, r.offset + r.length);
+      if (Array.isArray(line.fields)) {
+        fields = line.fields;
+        type = String(line.type ?? '');
+        start = Number.isSafeInteger(line.start) ? line.start : 0;
+        if (Number.isSafeInteger(line.capture_size)) size = Math.max(size, line.capture_size);
+        continue;
+      }
+      lines.push(line);
+      for (const r of Array.isArray(line.regions) ? line.regions : []) add(r, lines.length - 1);
     }
   }
   if (size > MAX_SIZE) {
@@ -66,26 +101,47 @@
   const bytes = new Uint8Array(size);
   const known = new Uint8Array(size);
   const owner = new Int32Array(size).fill(-1);
-  const nibble = new Int8Array(128).fill(-1);
-  for (let i = 0; i < 16; i++) nibble['0123456789ABCDEF'.charCodeAt(i)] = i;
-  for (let i = 10; i < 16; i++) nibble['abcdef'.charCodeAt(i - 10)] = i;
+  {
+    let at = start;
+    for (const chunk of chunks) {
+      const decoded = atob(chunk);
+      for (let k = 0; k < decoded.length && at < size; k++, at++) {
+        bytes[at] = decoded.charCodeAt(k);
+        known[at] = 1;
+      }
+    }
+  }
+  // A field's value, read from its bytes as the wire holds it.
+  const view = new DataView(bytes.buffer);
+  const utf8 = new TextDecoder('utf-8');
+  const valueOf = (r) => {
+    const f = r.field;
+    if (!f || r.status === 'truncated' || r.status === 'bad_length') return r.value;
+    const o = r.offset;
+    switch (f.kind) {
+      case 'integer': return view.getInt32(o, true);
+      case 'real': return view.getFloat64(o, true);
+      case 'presence': return bytes[o] !== 0;
+      case 'string': return utf8.decode(bytes.subarray(o + 4, o + r.length));
+      case 'enumeration': {
+        const number = view.getInt32(o, true);
+        return f.names && f.names[number] !== undefined ? f.names[number] : number;
+      }
+      default: return r.value;
+    }
+  };
   const colour = new Map();
   regions.forEach((r, i) => {
     owner.fill(i, r.offset, r.offset + r.length);
-    const n = Math.min(r.length, r.raw.length >> 1);
-    for (let k = 0; k < n; k++) {
-      const high = nibble[r.raw.charCodeAt(2 * k) & 127];
-      const low = nibble[r.raw.charCodeAt(2 * k + 1) & 127];
-      if (high >= 0 && low >= 0) {
-        bytes[r.offset + k] = high * 16 + low;
-        known[r.offset + k] = 1;
-      }
-    }
+    if (r.field) r.value = valueOf(r);
     if (r.status === 'ok' && !colour.has(r.key)) colour.set(r.key, colour.size % 7);
   });
   let uncovered = 0;
   for (let o = 0; o < size; o++) uncovered += owner[o] < 0 ? 1 : 0;
-  const damage = regions.map((r, i) => i).filter((i) => regions[i].status !== 'ok');
+  // Listed: where each damaged range goes wrong, and each warning; the fields a damaged value
+  // read whole before its damage are hatched with it, not listed.
+  const damage = regions.map((r, i) => i)
+    .filter((i) => regions[i].status !== 'ok' && regions[i].status !== 'in_damaged_value');
 
   const valueName = (r) => {
     const line = lines[r.line];
@@ -299,8 +355,8 @@
   }
   if (!damage.length) $('damage').append(element('li', '', 'None: every region decodes as it should.'));
   const values = lines.filter((line) => Number.isSafeInteger(line.number)).length;
-  $('summary').textContent = `${plural(size, 'byte')}, ${plural(values, 'value')}, ` +
-    `${plural(damage.length, 'damaged region')}` +
+  $('summary').textContent = `${plural(size, 'byte')}, ` +
+    `${told || `${plural(values, 'value')}, ${plural(damage.length, 'damaged region')}`}` +
     `${uncovered ? `, ${plural(uncovered, 'byte')} in no region` : ''}` +
     `${malformed ? `, ${plural(malformed, 'malformed region')} left out` : ''}.`;
 

@@ -1,0 +1,285 @@
+#include "capture_reader.h"
+
+#include "tool_errors.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace markora_tool {
+namespace {
+
+// What the walk found wrong with the value at offset, numbered number, of the type named type,
+// held bytes of it there.
+Damage damageOf(const Walk& walk, const WireLayout& layout, std::size_t held,
+                std::uint64_t max_length, std::string_view type, std::uint64_t offset,
+                std::uint64_t number) {
+  const Region& region = walk.regions[walk.bad];
+  const std::string& path = layout[region.item].path;
+  const std::string title = std::string(type) + " #" + std::to_string(number);
+  const std::string what =
+      regionMessage(region, static_cast<std::size_t>(held - region.offset), max_length);
+  Damage damage;
+  damage.number = number;
+  damage.offset = offset;
+  damage.field = path;
+  damage.field_offset = offset + region.offset;
+  if (walk.status == RegionStatus::bad_length) {
+    damage.kind = "corrupt length prefix";
+    damage.expected = what;
+    damage.message = "corrupt length prefix in " + title + " (offset " + std::to_string(offset) +
+                     "): field " + path + " at offset " + std::to_string(damage.field_offset) +
+                     " " + what;
+    return damage;
+  }
+  damage.kind = "input ends";
+  damage.size = held;
+  damage.expected = (region.prefix_whole ? "the length prefix " : "") + what;
+  damage.message = "input ends after " + std::to_string(held) + " of at least " +
+                   std::to_string(walk.at_least) + " bytes of " + title + " (offset " +
+                   std::to_string(offset) +
+                   "): " + (region.prefix_whole ? "the length prefix of field " : "field ") +
+                   path + " at offset " + std::to_string(damage.field_offset) + " " + what;
+  return damage;
+}
+
+// "3 bytes from offset 32 hold no value"
+std::string noValueIn(std::uint64_t offset, std::uint64_t size) {
+  return std::to_string(size) + (size == 1 ? " byte from offset " : " bytes from offset ") +
+         std::to_string(offset) + (size == 1 ? " holds no value" : " hold no value");
+}
+
+// Values at least this long are searched for the values they may have swallowed: a shorter one
+// costs the search more than it could hide.
+constexpr std::size_t kSearchedSize = 256;
+
+std::string suspicionOf(const WireLayout& layout, const Walk& walk, const unsigned char* bytes,
+                        std::size_t size, std::uint64_t offset, std::uint64_t max_length,
+                        Walk& other) {
+  if (const Region* region = implausibleRegion(layout, walk, bytes)) {
+    return "field " + layout[region->item].path + " at offset " +
+           std::to_string(offset + region->offset) + " is not what a program sends";
+  }
+  if (size >= kSearchedSize) {
+    const std::size_t later = swallowed(bytes, size, layout, max_length, other);
+    if (later < size) {
+      return "its bytes from offset " + std::to_string(offset + later) +
+             " read better as whole values";
+    }
+  }
+  return {};
+}
+
+ToolError disagreement(std::string_view type, std::uint64_t number) {
+  return ToolError(kExitInternal, "the walk of " + std::string(type) + " #" +
+                                      std::to_string(number) +
+                                      " disagrees with the library's Decode");
+}
+
+}  // namespace
+
+std::string summaryText(const ReadSummary& summary) {
+  std::string text = std::to_string(summary.values) +
+                     (summary.values == 1 ? " value" : " values") + " decoded, " +
+                     std::to_string(summary.bytes) + (summary.bytes == 1 ? " byte" : " bytes") +
+                     " read, " + std::to_string(summary.damaged.size()) +
+                     (summary.damaged.size() == 1 ? " damaged range" : " damaged ranges");
+  const char* separator = ": ";
+  for (const DamagedRange& range : summary.damaged) {
+    text += separator + std::to_string(range.offset) + " to " +
+            std::to_string(range.offset + range.size - 1) + " (" + std::to_string(range.size) +
+            (range.size == 1 ? " byte)" : " bytes)");
+    separator = ", ";
+  }
+  if (summary.noncanonical != 0) {
+    text += "; " + std::to_string(summary.noncanonical) +
+            (summary.noncanonical == 1 ? " presence byte" : " presence bytes") +
+            " not canonical (read as present)";
+  }
+  if (summary.suspect != 0) {
+    text += "; " + std::to_string(summary.suspect) +
+            (summary.suspect == 1 ? " value suspect" : " values suspect");
+  }
+  return text;
+}
+
+std::vector<NonCanonicalByte> nonCanonical(const Walk& walk, const WireLayout& layout,
+                                           const unsigned char* bytes, std::uint64_t offset) {
+  std::vector<NonCanonicalByte> found;
+  if (walk.status != RegionStatus::not_canonical) {
+    return found;
+  }
+  constexpr std::string_view kPresence = " presence";
+  for (const Region& region : walk.regions) {
+    if (region.status == RegionStatus::not_canonical) {
+      const std::string& path = layout[region.item].path;
+      found.push_back(NonCanonicalByte{path.substr(0, path.size() - kPresence.size()),
+                                       offset + region.offset, bytes[region.offset]});
+    }
+  }
+  return found;
+}
+
+CaptureReader::CaptureReader(const CaptureType& type, ByteSource& source,
+                             const ReadOptions& options, std::function<void()> before_wait,
+                             const WireLayout* layout)
+    : type_(type),
+      layout_(layout != nullptr ? *layout : *type.layout),
+      source_(source),
+      options_(options),
+      input_(source, std::move(before_wait)),
+      value_(type.make_value()) {}
+
+bool CaptureReader::walkNext() {
+  if (input_.size() == kept_ && !input_.readMore()) {
+    return false;
+  }
+  for (;;) {
+    walkValue(layout_, input_.data() + kept_, input_.size() - kept_, options_.max_length, walk_);
+    if (walk_.status != RegionStatus::truncated || input_.ended()) {
+      return true;
+    }
+    input_.hold(kept_ + walk_.at_least);
+  }
+}
+
+const CaptureItem* CaptureReader::next() {
+  if (!started_) {
+    started_ = true;
+    if (!input_.skip(options_.skip)) {
+      throw DamagedInput("input ends after " + std::to_string(input_.base()) +
+                         " bytes, before the " + std::to_string(options_.skip) +
+                         " that --skip passes");
+    }
+    summary_.bytes = input_.base();
+  }
+  input_.drop(drop_);
+  drop_ = 0;
+  if (stopped_) {
+    return rest();
+  }
+  if ((options_.count && summary_.values >= *options_.count) || !walkNext()) {
+    return nullptr;
+  }
+  if (walk_.status != RegionStatus::ok && walk_.status != RegionStatus::not_canonical) {
+    return damaged();
+  }
+  const unsigned char* first = input_.data() + kept_;
+  const auto size = static_cast<std::size_t>(walk_.consumed);
+  item_.kind = CaptureItem::Kind::value;
+  item_.number = summary_.values + 1;
+  item_.offset = input_.base() + kept_;
+  item_.size = size;
+  item_.bytes = item_.walked = first;
+  item_.walked_size = size;
+  item_.walk = &walk_;
+  item_.takes_back = item_.stops = false;
+  if (!value_->decode(first, size)) {
+    throw disagreement(type_.name, item_.number);
+  }
+  item_.value = value_.get();
+  // The value before is forgotten; this one is held past damage, which may reach back into it.
+  drop_ = kept_;
+  kept_ = options_.keep_going ? size : 0;
+  drop_ += options_.keep_going ? 0 : size;
+  ++summary_.values;
+  summary_.bytes = item_.offset + size;
+  last_noncanonical_ = 0;
+  if (walk_.status == RegionStatus::not_canonical) {
+    for (const Region& region : walk_.regions) {
+      last_noncanonical_ += region.status == RegionStatus::not_canonical ? 1 : 0;
+    }
+  }
+  summary_.noncanonical += last_noncanonical_;
+  item_.suspect =
+      suspicionOf(layout_, walk_, first, size, item_.offset, options_.max_length, other_);
+  last_suspect_ = !item_.suspect.empty();
+  summary_.suspect += last_suspect_ ? 1 : 0;
+  return &item_;
+}
+
+const CaptureItem* CaptureReader::damaged() {
+  const std::size_t held = input_.size() - kept_;
+  const std::uint64_t offset = input_.base() + kept_;
+  item_.kind = CaptureItem::Kind::damaged;
+  item_.value = nullptr;
+  item_.suspect.clear();
+  item_.walk = &walk_;
+  item_.damage = damageOf(walk_, layout_, held, options_.max_length, type_.name, offset,
+                          summary_.values + 1);
+  // The walk read the value up to its damage: all there is of it where the input ends, the
+  // corrupt length prefix's own four bytes, whatever more is held.
+  Region& bad = walk_.regions[walk_.bad];
+  if (walk_.status == RegionStatus::bad_length) {
+    bad.length = 4;
+  }
+  const std::size_t extent =
+      walk_.status == RegionStatus::truncated ? held : static_cast<std::size_t>(bad.offset + 4);
+  walked_.assign(input_.data() + kept_, input_.data() + kept_ + extent);
+  item_.walked = walked_.data();
+  item_.walked_size = extent;
+  if (!options_.keep_going) {
+    item_.offset = offset;
+    item_.size = extent;
+    item_.bytes = walked_.data();
+    item_.takes_back = false;
+    item_.stops = stopped_ = true;
+    item_.told = item_.damage.message;
+    summary_.bytes = offset + extent;
+    summary_.stopped = item_.damage.message;
+    drop_ = kept_ + extent;
+    return &item_;
+  }
+  // The value yielded before starts the held bytes; the resync may go back into it.
+  const std::uint64_t before = input_.base();
+  passed_.clear();
+  input_.recordDropped(options_.range_bytes ? &passed_ : nullptr);
+  resync(input_, layout_, options_.max_length, options_.resync_run, kept_);
+  input_.recordDropped(nullptr);
+  kept_ = 0;
+  const std::uint64_t resumed = input_.base();
+  const std::uint64_t from = resumed < offset ? before : offset;
+  item_.takes_back = from < offset;
+  if (item_.takes_back) {
+    // Not counted, and the next value takes its number, as if the damage started there.
+    --summary_.values;
+    summary_.noncanonical -= last_noncanonical_;
+    summary_.suspect -= last_suspect_ ? 1 : 0;
+  }
+  item_.offset = from;
+  item_.size = resumed - from;
+  item_.bytes = options_.range_bytes ? passed_.data() + (from - before) : nullptr;
+  item_.stops = false;
+  item_.damage.size = item_.size;
+  summary_.damaged.push_back(DamagedRange{from, item_.size});
+  summary_.bytes = std::max(summary_.bytes, resumed);
+  item_.range = (item_.takes_back ? "the value printed at offset " + std::to_string(from) +
+                                        " is damaged too: "
+                                  : std::string()) +
+                noValueIn(from, item_.size) + ", decoding goes " +
+                (item_.takes_back ? "back to" : "on at") + " offset " + std::to_string(resumed);
+  item_.told = item_.damage.message + "; " + item_.range;
+  return &item_;
+}
+
+const CaptureItem* CaptureReader::rest() {
+  // In pieces of one size, whatever the reads give.
+  constexpr std::size_t kPiece = 64 * 1024;
+  if (!options_.rest || (!input_.hold(kPiece) && input_.size() == 0)) {
+    return nullptr;
+  }
+  item_.kind = CaptureItem::Kind::unparsed;
+  item_.suspect.clear();
+  item_.offset = input_.base();
+  item_.size = std::min(input_.size(), kPiece);
+  item_.bytes = item_.walked = input_.data();
+  item_.walked_size = static_cast<std::size_t>(item_.size);
+  item_.walk = nullptr;
+  item_.told = "decoding stops at the damage at offset " + std::to_string(item_.damage.offset) +
+               ": --keep-going goes on past it";
+  drop_ = item_.walked_size;
+  summary_.bytes = item_.offset + item_.size;
+  return &item_;
+}
+
+}  // namespace markora_tool
