@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   markora_bench::registerTextBenchmarks();
   markora_bench::registerSizeSweepBenchmarks();
   markora_bench::registerToolBenchmarks();
+  markora_bench::registerAlignmentBenchmarks();
 #ifdef MARKORA_BENCH_PROTOBUF
   markora_bench::registerProtobufBenchmarks();
   benchmark::AddCustomContext("protobuf", markora_bench::protobufVersion());

@@ -14,6 +14,7 @@ void registerTextBenchmarks();        // toString, ToString and FromString of an
 void registerSizeSweepBenchmarks();   // the round trip from 16 bytes to 16 MiB of text
 void registerToolBenchmarks();  // the tool's decode of a capture, in every view; its costs past
                                 // damage and in diff
+void registerAlignmentBenchmarks();  // diff's alignment of two value sequences, N and D doubled
 
 // The text sizes of the sweep, 16 bytes to 16 MiB in steps of 4, as the benchmark's argument.
 void sweepTextSizes(benchmark::internal::Benchmark* benchmark);
