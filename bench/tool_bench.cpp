@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ios>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -260,14 +261,16 @@ void registerCosts() {
       velt::iface::markora::TextParams value;
       value.setText(std::string(mebibytes << 20, 'a'));
       const catalog::Bytes capture = catalog::wireForm(value);
+      const auto open = [&capture] {
+        return std::unique_ptr<markora_tool::ByteSource>(
+            std::make_unique<CaptureSource>(capture));
+      };
       for (auto _ : state) {
-        CaptureSource a(capture);
-        CaptureSource b(capture);
         NullSink sink;
         std::ostream out(&sink);
-        markora_tool::diffCaptures("TextParams", markora_tool::Capture{a, "a"},
-                                   markora_tool::Capture{b, "b"}, out,
-                                   markora_tool::kDefaultMaxLength);
+        markora_tool::diffCaptures("TextParams", markora_tool::Capture{"a", open},
+                                   markora_tool::Capture{"b", open}, out,
+                                   markora_tool::DiffOptions());
       }
       state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                               static_cast<std::int64_t>(capture.size()));

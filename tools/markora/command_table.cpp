@@ -2,6 +2,7 @@
 // shared by several commands declared once.
 #include "command_table.h"
 
+#include "capture_diff.h"
 #include "decoder.h"
 #include "value_arguments.h"
 
@@ -117,6 +118,14 @@ const Option kKeepGoing{
     "damage, the best within 512 bytes of the first, the earliest among equals (a heuristic: "
     "the wire form has no framing, and a Box or enumeration capture shows no shift at all); a "
     "summary ends on standard error"};
+const Option kContext{"--context", "N",
+                      "print N values the same in both around each difference (default 0)"};
+const Option kDiffJson{"--json", "",
+                       "print each run of values removed, added or changed, and each damaged "
+                       "range, as a JSON object on a line of its own (JSON Lines)"};
+const Option kMaxEdits{"--max-edits", "N",
+                       "past N values removed and added, compare by position instead (default " +
+                           std::to_string(kDefaultMaxEdits) + ")"};
 const Option kPageOutput{
     "--output", "FILE", "write the page to FILE, made anew (-: standard output)", {}, true};
 const Option kEncodeOutput{"--output", "FILE",
@@ -155,13 +164,14 @@ std::vector<Command> toolCommands() {
 
   Command diff{"diff",
                "markora diff",
-               "Compare two captures value by value: each value that differs, with its first "
-               "differing field and that field's offset in each, then the values one has and "
-               "the other lacks",
+               "Compare two captures: their values lined up by the fewest removed and added, "
+               "past damage in either; each run of values removed, added or changed, with the "
+               "fields that differ and their offsets in each, and each damaged range where it "
+               "falls",
                {},
                {typeOperand(), fileOperand("A", "the first capture (-: standard input)", true),
                 fileOperand("B", "the second capture (-: standard input)", true)},
-               {kMaxLength, kForceInput}};
+               {kDiffJson, kContext, kMaxEdits, kMaxLength, kForceInput}};
   diff.summary = "Compare two captures value by value: markora diff TYPE A B";
   diff.exit_codes =
       exitCodes("Exit codes, as cmp gives them: 0 the captures hold the same values",

@@ -56,7 +56,8 @@ struct Command {
 };
 
 extern const Option kForceInput, kForceOutput, kMaxLength, kCount, kSkip, kResyncRun, kHex,
-    kAnnotate, kJson, kKeepGoing, kPageOutput, kEncodeOutput, kEncodeJson;
+    kAnnotate, kJson, kKeepGoing, kPageOutput, kEncodeOutput, kEncodeJson, kContext, kDiffJson,
+    kMaxEdits;
 
 // The tool itself: markora [--help | --version | COMMAND ...].
 Command toolCommand();

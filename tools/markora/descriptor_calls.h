@@ -16,6 +16,13 @@ namespace markora_tool {
 std::wstring wideName(const std::string& path);
 #endif
 int closeDescriptor(int descriptor);
+// One read of up to size bytes: their count, 0 at the end, or -1 with errno.
+long readSomeOf(int descriptor, unsigned char* buffer, std::size_t size);
+// A new file of the tool's own, open to read and write, that no name leads to and that goes
+// when it is closed; -1 with errno when none can be made.
+int createTemporary();
+// Back to the first byte; false with errno.
+bool rewindDescriptor(int descriptor);
 // All of the bytes, or the errno of the write that failed.
 int writeAll(int descriptor, const unsigned char* data, std::size_t size);
 // Which file a descriptor reads or writes, where it is a file.

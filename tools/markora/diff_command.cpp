@@ -1,49 +1,92 @@
-// markora diff: two captures compared value by value.
+// markora diff: two captures, their values lined up.
 #include "command_parsing.h"
 
-#include "out_of_memory.h"
+#include "capture_diff.h"
+#include "decoder.h"
+#include "input_copy.h"
+#include "platform_io.h"
 #include "text_display.h"
 #include "tool_errors.h"
 #include "type_dispatch.h"
-#include "capture_diff.h"
-#include "decoder.h"
-#include "platform_io.h"
 #include "value_arguments.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace markora_tool {
+
+namespace {
+
+// Standard input, read again from the copy kept of it the first time.
+class StandardInputCapture {
+ public:
+  explicit StandardInputCapture(ByteSource& input) : input_(input) {}
+
+  std::unique_ptr<ByteSource> open() {
+    if (!copy_) {
+      copy_.emplace(input_);
+      return std::make_unique<Borrowed>(*copy_);
+    }
+    copy_->rewind();
+    return std::make_unique<Borrowed>(*copy_);
+  }
+
+ private:
+  class Borrowed : public ByteSource {
+   public:
+    explicit Borrowed(ByteSource& source) : source_(source) {}
+    std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+      return source_.readSome(buffer, size);
+    }
+    std::optional<std::uint64_t> knownSize() const override { return source_.knownSize(); }
+
+   private:
+    ByteSource& source_;
+  };
+
+  ByteSource& input_;
+  std::optional<InputCopy> copy_;
+};
+
+}  // namespace
 
 void diffBody(const Command& /*command*/, const Parsed& parsed, const ToolStreams& streams) {
   const std::string type = parsed.operand(0);
   const std::string first = parsed.operand(1);
   const std::string second = parsed.operand(2);
   checkType(type);
-  const std::uint64_t limit = parsed.count(kMaxLength).value_or(kDefaultMaxLength);
+  DiffOptions options;
+  options.max_length = parsed.count(kMaxLength).value_or(kDefaultMaxLength);
+  options.max_edits = static_cast<std::size_t>(
+      std::min<std::uint64_t>(parsed.count(kMaxEdits).value_or(kDefaultMaxEdits), SIZE_MAX));
+  options.context = static_cast<std::size_t>(
+      std::min<std::uint64_t>(parsed.count(kContext).value_or(0), SIZE_MAX));
+  options.json = parsed.has(kDiffJson);
   const bool force = parsed.has(kForceInput);
   if (first == "-" && second == "-") {
     throw UsageError("A and B are both standard input, which can be read once");
   }
-  const auto open = [&](const std::string& name) -> std::optional<DescriptorSource> {
+  StandardInputCapture standard_input(streams.input);
+  const auto capture = [&](const std::string& name) {
     if (name == "-") {
-      return std::nullopt;
+      refuseTerminalInput(streams.input, "standard input", force);
+      return Capture{"standard input", [&] { return standard_input.open(); }};
     }
-    return DescriptorSource::open(name);
+    // Opened once here, so that a capture that is not there is told before anything is read.
+    refuseTerminalInput(DescriptorSource::open(name), escapeControls(name), force);
+    return Capture{escapeControls(name), [name] {
+                     return std::unique_ptr<ByteSource>(
+                         std::make_unique<DescriptorSource>(DescriptorSource::open(name)));
+                   }};
   };
-  std::optional<DescriptorSource> a = open(first);
-  std::optional<DescriptorSource> b = open(second);
-  const auto shown = [](const std::string& name) {
-    return name == "-" ? std::string("standard input") : escapeControls(name);
-  };
-  refuseTerminalInput(a ? *a : streams.input, shown(first), force);
-  refuseTerminalInput(b ? *b : streams.input, shown(second), force);
-  const bool differ = diffCaptures(type, Capture{a ? *a : streams.input, shown(first)},
-                                   Capture{b ? *b : streams.input, shown(second)},
-                                   streams.output, limit);
-  if (differ) {
-    throw ToolError(kExitDamagedInput, shown(first) + " and " + shown(second) + " differ");
+  const Capture a = capture(first);
+  const Capture b = capture(second);
+  const DiffSummary summary = diffCaptures(type, a, b, streams.output, options);
+  if (summary.differ()) {
+    throw ToolError(kExitDamagedInput, a.name + " and " + b.name + " differ: " +
+                                           diffSummaryText(summary, a.name, b.name));
   }
 }
 

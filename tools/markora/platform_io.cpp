@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <new>
 #include <stdexcept>
@@ -91,6 +93,51 @@ long writeDescriptor(int descriptor, const void* data, std::size_t size) {
 #endif
 
 }  // namespace
+
+long readSomeOf(int descriptor, unsigned char* buffer, std::size_t size) {
+  return readDescriptor(descriptor, buffer, size);
+}
+
+#ifdef _WIN32
+int createTemporary() {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t path[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || ::GetTempFileNameW(folder, L"mko", 0, path) == 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  // Gone when the last handle closes, whatever ends the process.
+  const HANDLE handle =
+      ::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    ::DeleteFileW(path);
+    errno = EACCES;
+    return -1;
+  }
+  const int descriptor =
+      ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+  if (descriptor < 0) {
+    ::CloseHandle(handle);
+  }
+  return descriptor;
+}
+bool rewindDescriptor(int descriptor) { return ::_lseeki64(descriptor, 0, SEEK_SET) == 0; }
+#else
+int createTemporary() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string path =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/markora-XXXXXX";
+  const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+  if (descriptor >= 0) {
+    // Nameless from here on: gone once closed, whatever ends the process.
+    ::unlink(path.c_str());
+  }
+  return descriptor;
+}
+bool rewindDescriptor(int descriptor) { return ::lseek(descriptor, 0, SEEK_SET) == 0; }
+#endif
 
 int writeAll(int descriptor, const unsigned char* data, std::size_t size) {
   while (size != 0) {
