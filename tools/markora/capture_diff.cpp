@@ -1,6 +1,7 @@
 #include "capture_diff.h"
 
 #include "decoder.h"
+#include "json_mapping.h"
 #include "type_dispatch.h"
 #include "wire_walk.h"
 #include "text_display.h"
@@ -10,6 +11,10 @@
 #include <markora_catalog/wire.h>
 
 #include <algorithm>
+#include <charconv>
+#include <functional>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -100,6 +105,47 @@ std::size_t firstDifferingRegion(const CaptureReader& a, const CaptureReader& b)
   return count;
 }
 
+// What differs where two values' text forms are the same, in the item whose bytes differ
+// (size_a bytes at a, size_b at b): its presence byte, its NaN's bits (as the JSON form writes
+// a NaN), or else its bytes, with a double's shortest form.
+std::string sameTextDifference(const WireItem& item, const unsigned char* a, std::size_t size_a,
+                               const unsigned char* b, std::size_t size_b,
+                               const std::string& name_a, const std::string& name_b) {
+  const bool real = item.kind == catalog::WireKind::real && size_a == 8 && size_b == 8;
+  const auto realOf = [](const unsigned char* bytes) {
+    double value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  };
+  std::string what = "the bytes of " + item.path + " differ";
+  std::function<std::string(const unsigned char*, std::size_t)> show =
+      [&](const unsigned char* bytes, std::size_t size) {
+        constexpr std::size_t kShownBytes = 32;
+        std::string shown =
+            hexBytes(bytes, std::min(size, kShownBytes)) + (size > kShownBytes ? " ..." : "");
+        if (real) {
+          char digits[32];
+          const std::to_chars_result end =
+              std::to_chars(digits, digits + sizeof digits, realOf(bytes));
+          shown += " (" + std::string(digits, end.ptr) + ")";
+        }
+        return shown;
+      };
+  if (item.kind == catalog::WireKind::optional) {
+    what = "the presence byte of " + item.path.substr(0, item.path.rfind(' ')) + " differs";
+    show = [](const unsigned char* bytes, std::size_t size) { return hexBytes(bytes, size); };
+  } else if (real && std::isnan(realOf(a)) && std::isnan(realOf(b))) {
+    what = "the bits of the NaN in " + item.path + " differ";
+    show = [&](const unsigned char* bytes, std::size_t) {
+      std::string json;  // "nan:0x7FF8000000000001", between its quotes
+      appendDoubleJson(json, realOf(bytes));
+      return json.substr(1, json.size() - 2);
+    };
+  }
+  return "  the text forms are the same; " + what + ": " + show(a, size_a) + " in " + name_a +
+         ", " + show(b, size_b) + " in " + name_b + "\n";
+}
+
 template <typename T>
 bool diffAll(const Capture& a, const Capture& b, std::ostream& out, std::uint64_t max_length) {
   const WireLayout& layout = layoutOf<T>();
@@ -147,11 +193,21 @@ bool diffAll(const Capture& a, const Capture& b, std::ostream& out, std::uint64_
           << x.offset + regions_a[region].offset << " in " << a.name << ", offset "
           << y.offset + regions_b[region].offset << " in " << b.name;
     }
+    const std::string text_a = mk::ToString(value_a);
+    const std::string text_b = mk::ToString(value_b);
     out << '\n' << "  " << a.name << ": ";
-    writeEscaped(out, mk::ToString(value_a));
+    writeEscaped(out, text_a);
     out << '\n' << "  " << b.name << ": ";
-    writeEscaped(out, mk::ToString(value_b));
+    writeEscaped(out, text_b);
     out << '\n';
+    if (text_a == text_b && region < regions_a.size() && region < regions_b.size()) {
+      const Region& in_a = regions_a[region];
+      const Region& in_b = regions_b[region];
+      out << sameTextDifference(layout[in_a.item], reader_a.bytes() + in_a.offset,
+                                static_cast<std::size_t>(in_a.length),
+                                reader_b.bytes() + in_b.offset,
+                                static_cast<std::size_t>(in_b.length), a.name, b.name);
+    }
   }
 }
 

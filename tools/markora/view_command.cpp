@@ -11,8 +11,6 @@
 
 #include <markora_catalog/types.h>
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -59,31 +57,12 @@ class PageSource : public ByteSource {
 
 }  // namespace
 
-void viewCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                 CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
-  CLI::App app("Make a page of a capture: its damage, a hex grid and a table of its fields, "
-               "in one HTML file that loads nothing from outside",
-               "markora view");
-  app.allow_extras();
-  app.footer(kExitCodes);
-  std::string type;
-  std::string file;
-  std::string output;
-  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
-      ->required()
-      ->type_name("");
-  app.add_option("FILE", file, "the wire bytes (default, and -: standard input)")->type_name("");
-  app.add_option("--output", output, "write the page to FILE, made anew (-: standard output)")
-      ->required()
-      ->type_name("FILE");
-  bool force = false;
-  app.add_flag("--force", force, "read the bytes also where they come from a terminal");
-  if (!parseFlat(app, arguments, operands_only, {"--output"}, streams, watch)) {
-    return;
-  }
-  refuseExtras(app);
+void viewBody(const Command& command, const Parsed& parsed, const ToolStreams& streams) {
+  const std::string type = parsed.operand(0);
+  const std::string file = parsed.operand(1);
+  const std::string output = *parsed.value(kPageOutput);
+  const bool force = parsed.has(kForceInput);
   checkType(type);
-  output = unmarked(std::move(output));
   if (output.empty()) {
     throw UsageError(
         "--output: an empty FILE names no file; give a file name, or - for standard output");
@@ -95,18 +74,23 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   std::ostringstream regions;
   DecodeSummary summary;
   const bool from_input = file.empty() || file == "-";
-  if (from_input) {
-    refuseTerminalInput(streams.input, "standard input", force);
-    PageSource input(streams.input);
-    input.refuseTooLong();
-    summary = decodeValues(type, input, regions, request);
-  } else {
-    DescriptorSource source = DescriptorSource::open(file);
-    refuseTerminalInput(source, "'" + escapeControls(file) + "'", force);
-    PageSource input(source);
-    input.refuseTooLong();
-    summary = decodeValues(type, input, regions, request);
+  std::optional<DescriptorSource> source;
+  if (!from_input) {
+    source.emplace(DescriptorSource::open(file));
   }
+  const std::string input_name = from_input ? "standard input"
+                                            : "'" + escapeControls(file) + "'";
+  ByteSource& input_source = source ? *source : streams.input;
+  // Made before the capture is read, so that an output that is the capture is refused at once;
+  // it replaces the file named only once the page is whole.
+  std::optional<OutputFile> page_file;
+  if (output != "-") {
+    page_file.emplace(OutputFile::create(output, {{input_name, input_source}}));
+  }
+  refuseTerminalInput(input_source, input_name, force);
+  PageSource input(input_source);
+  input.refuseTooLong();
+  summary = decodeValues(type, input, regions, request);
   std::string page;
   {
     // The stream's buffer goes before the page is made: no more than the lines and the page
@@ -115,11 +99,9 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
     regions.str(std::string());
     page = capturePage(lines, from_input ? "standard input" : file);
   }
-  // Made once the page is, so that no failure before leaves an empty file behind.
-  if (output != "-") {
-    OutputFile page_file = OutputFile::create(output);
-    page_file.write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
-    page_file.close();
+  if (page_file) {
+    page_file->write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+    page_file->commit();
   } else {
     streams.output.write(page.data(), static_cast<std::streamsize>(page.size()));
     streams.output.flush();
@@ -130,7 +112,7 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   if (!summary.damaged.empty()) {
     throw DamagedInput(summaryText(summary));
   }
-  const std::string told = app.get_name() + ": " + summaryText(summary) + "\n";
+  const std::string told = command.path + ": " + summaryText(summary) + "\n";
   streams.error << told;
   streams.error.flush();
 }
