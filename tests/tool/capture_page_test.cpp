@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/case_name.h"
+
 #include <cstddef>
 #include <ostream>
 #include <stdexcept>
@@ -66,13 +68,12 @@ TEST(CapturePage, RegionsThatHoldMarkupCannotEndTheirElement) {
 }
 
 struct BadLines {
+  const char* what;
   const char* lines;
   const char* message;
 };
 
-void PrintTo(const BadLines& bad, std::ostream* out) {
-  *out << testing::PrintToString(bad.lines);
-}
+void PrintTo(const BadLines& bad, std::ostream* out) { *out << bad.what; }
 
 class CapturePageRefuses : public testing::TestWithParam<BadLines> {};
 
@@ -87,12 +88,17 @@ TEST_P(CapturePageRefuses, TellsTheLineAndWhatItHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     NoJsonObject, CapturePageRefuses,
-    testing::Values(
-        BadLines{"{}\n[1,2]\n", "regions line 2: expected a JSON object, found a JSON array"},
-        BadLines{"{}\n\n\"<\"", "regions line 3: expected a JSON object, found a JSON string"},
-        BadLines{"{\"a\":1} x\n", "regions line 1: expected a JSON object, found no JSON: "},
-        BadLines{"{\"a\":\"\xFF\"}", "regions line 1: expected a JSON object, found no JSON: "},
-        BadLines{"{\"a\":\n1}", "regions line 1: expected a JSON object, found no JSON: "}));
+    testing::Values(BadLines{"an array", "{}\n[1,2]\n",
+                             "regions line 2: expected a JSON object, found a JSON array"},
+                    BadLines{"a string after a blank line", "{}\n\n\"<\"",
+                             "regions line 3: expected a JSON object, found a JSON string"},
+                    BadLines{"text after the object", "{\"a\":1} x\n",
+                             "regions line 1: expected a JSON object, found no JSON: "},
+                    BadLines{"a byte that is no UTF-8", "{\"a\":\"\xFF\"}",
+                             "regions line 1: expected a JSON object, found no JSON: "},
+                    BadLines{"a line break inside the object", "{\"a\":\n1}",
+                             "regions line 1: expected a JSON object, found no JSON: "}),
+    markora_test::PrintedName());
 
 TEST(CapturePage, TitleIsText) {
   const std::string page = capturePage("", "<b>&\"'\x01\xFFok\xC3\xA9");
