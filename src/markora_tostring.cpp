@@ -135,13 +135,7 @@ class RecordText {
 
   RecordText& operator<<(double value) {
     char room[number_text::kRoom];
-    const std::string_view text = number_text::finiteDouble(room, value);
-    if (text.empty()) {
-      flush();
-      stream_ << value;
-      return *this;
-    }
-    return *this << text;
+    return *this << number_text::anyDouble(room, value);
   }
 
   RecordText& operator<<(int value) {
@@ -223,10 +217,17 @@ MARKORA_DEFINE_ENUM_TEXT(PageNumberLocation)
 MARKORA_DEFINE_TO_STRING(unsigned char)  // the byte itself, not its number
 MARKORA_DEFINE_TO_STRING(int)
 MARKORA_DEFINE_TO_STRING(long long)
-MARKORA_DEFINE_TO_STRING(double)  // default float output: %g with precision 6
-MARKORA_DEFINE_TO_STRING(bool)    // "1" or "0"
+MARKORA_DEFINE_TO_STRING(bool)  // "1" or "0"
 MARKORA_DEFINE_TO_STRING(std::string)
 MARKORA_DEFINE_TO_STRING(std::shared_ptr<InterfaceBrokers>)  // the held address
+
+// Default float output, %g with precision 6: number_text's characters, the stream's own, made
+// without the stream's conversion through the C library.
+template <>
+std::string ToString<double>(const double& value) {
+  char room[number_text::kRoom];
+  return std::string(number_text::anyDouble(room, value));
+}
 
 // ---- Records ----
 

@@ -1,6 +1,10 @@
-// The characters of the numbers in a record's text, made by std::to_chars: the same characters
-// as the inserters of the library's text streams (classic locale, default format), without the
-// C library's printf conversion that the floating-point inserter goes through.
+// The characters of the numbers in the library's texts, made by std::to_chars: the same
+// characters as the inserters of the library's text streams (classic locale, default format),
+// without the C library's printf conversion that the floating-point inserter goes through.
+// Where the C++ library has no locale of its own for that conversion (MinGW's), it switches the
+// whole process's LC_NUMERIC to "C" and back around it whenever the host has set another: the
+// host's own printf on another thread then writes the wrong separator, and two such conversions
+// at once corrupt the C runtime's locale.
 #ifndef MARKORA_SRC_NUMBER_TEXT_H
 #define MARKORA_SRC_NUMBER_TEXT_H
 
@@ -24,10 +28,8 @@ inline std::string_view integer(char (&room)[kRoom], int value) noexcept {
 }
 
 // The default floating-point output, printf's %g at precision 6, of a finite value. Empty for
-// NaN and the infinities: their texts are the C library's own, and to_chars does not write
-// them as every platform's stream does (MinGW's writes a negative NaN as "nan", to_chars
-// "-nan"), so the stream's inserter writes those. Empty too where to_chars finds no room,
-// which kRoom rules out.
+// NaN and the infinities, which nonFinite writes, and where to_chars finds no room, which kRoom
+// rules out.
 inline std::string_view finiteDouble(char (&room)[kRoom], double value) noexcept {
   if (!std::isfinite(value)) {
     return {};
@@ -47,6 +49,25 @@ inline std::string_view finiteDouble(char (&room)[kRoom], double value) noexcept
     return {};
   }
   return std::string_view(room, static_cast<std::size_t>(result.ptr - room));
+}
+
+// The texts of NaN and the infinities, as the C library's printf writes them for the stream's
+// inserter: to_chars does not write a NaN as every platform does (MinGW's runtime writes every
+// NaN as "nan", glibc's a negative one as "-nan", as to_chars does).
+inline std::string_view nonFinite(double value) noexcept {
+  if (std::isnan(value)) {
+#ifdef _WIN32
+    return "nan";
+#else
+    return std::signbit(value) ? "-nan" : "nan";
+#endif
+  }
+  return value < 0 ? "-inf" : "inf";
+}
+
+// The default floating-point output of any double, as the stream's inserter writes it.
+inline std::string_view anyDouble(char (&room)[kRoom], double value) noexcept {
+  return std::isfinite(value) ? finiteDouble(room, value) : nonFinite(value);
 }
 
 }  // namespace velt::iface::markora::number_text

@@ -1,6 +1,7 @@
 // What the library promises of threads: one record read by several threads at once, the
-// enumerators' names parsed and printed on several threads, and different records written on
-// different threads, with no lock of the caller's. Under ThreadSanitizer (the tsan preset) a
+// enumerators' names parsed and printed on several threads, different records written on
+// different threads, with no lock of the caller's, and numbers written beside a host that has
+// set the C library's numeric locale. Under ThreadSanitizer (the tsan preset) a
 // race among them fails the run; everywhere, every thread must see the values it expects.
 
 #include <markora/markora.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/c_library_locale.h"
 #include "support/catalog_types.h"
 #include "support/log_capture.h"
 
@@ -257,6 +259,30 @@ TEST(ConcurrentNames, EveryThreadParsesAndPrintsTheNames) {
   });
   EXPECT_EQ(failures, kNoFailures);
   EXPECT_EQ(reports.reports(), 4L * kThreads * kRounds);
+}
+
+// ---- Numbers beside the host's C locale ----
+
+// The library's numbers never pass through the C library's locale: not even for a moment, as a
+// switch of the process's LC_NUMERIC to "C" and back would, which the host's printf on another
+// thread would see and two such switches at once could corrupt.
+TEST(ConcurrentNumbers, TextsBesideAHostThatPrintsWithADecimalComma) {
+  const markora_test::CLibraryDecimalComma comma;
+  if (!comma.unavailable().empty()) {
+    GTEST_SKIP() << comma.unavailable();
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string box_text =
+      "Box; min_x=0.5; min_y=" + mk::ToString(nan) + "; max_x=-inf; max_y=1e-07";
+  const std::vector<int> failures = failuresOnThreads([&](int thread, int) {
+    if (thread == 0) {  // the host
+      return markora_test::printfText(0.5) == "0,5";
+    }
+    return mk::ToString(0.5) == "0.5" && mk::ToString(-inf) == "-inf" &&
+           mk::Box(0.5, nan, -inf, 1e-7).toString() == box_text;
+  });
+  EXPECT_EQ(failures, kNoFailures);
 }
 
 }  // namespace

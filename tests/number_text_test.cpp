@@ -1,8 +1,8 @@
-// The numbers of a record's text: number_text, which the records' toString writes them with,
-// gives the same characters as the standard inserter into a stream set up as the library's
-// (classic locale, default format, exceptions on badbit), over doubles of every class and the
-// int edges; and through the public API, a record's text holds the same characters as
-// ToString of its numbers, NaNs and infinities included, on every platform.
+// The numbers of the library's texts: number_text, which ToString and the records' toString
+// write them with, gives the same characters as the standard inserter into a stream set up as
+// the library's (classic locale, default format, exceptions on badbit), over doubles of every
+// class and the int edges; and through the public API, a record's text holds the same characters
+// as ToString of its numbers, NaNs and infinities included, on every platform.
 //
 // Built optimised (MARKORA_NUMBER_TEXT_FULL_SWEEP) the sweep compares more than 10^7 doubles;
 // otherwise about a tenth of that, with every case of the structured classes kept.
@@ -98,14 +98,7 @@ class Sweep {
   void checkDouble(double value) {
     ++compared_;
     char room[number_text::kRoom];
-    const std::string_view ours = number_text::finiteDouble(room, value);
-    if (!std::isfinite(value)) {
-      // The records leave these to the stream's own inserter.
-      if (!ours.empty()) {
-        fail(value, "no text (the stream's inserter writes it)", ours);
-      }
-      return;
-    }
+    const std::string_view ours = number_text::anyDouble(room, value);
     const std::string expected = reference_.text(value);
     if (ours != expected) {
       fail(value, expected, ours);

@@ -1,6 +1,6 @@
 // Text rendering: the ToString members of the primitive types, of the brokers
-// pointer and of the records; the records' toString() and operator<<; and that the host's
-// global locale never reaches the library's text.
+// pointer and of the records; the records' toString() and operator<<; and that neither the
+// host's global locale nor the C library's numeric locale ever reaches the library's text.
 
 #include <markora/box.h>
 #include <markora/enumerations.h>
@@ -9,8 +9,12 @@
 #include <markora/text.h>
 #include <markora/text_params.h>
 
+#include <markora_catalog/samples.h>
+#include <markora_catalog/types.h>
+
 #include <gtest/gtest.h>
 
+#include "support/c_library_locale.h"
 #include "support/catalog_types.h"
 #include "support/log_capture.h"
 
@@ -27,6 +31,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -354,9 +359,9 @@ TEST(RecordText, TextParamsStringsAreUnescaped) {
   EXPECT_EQ(viaDefaultStream(params), expected);
 }
 
-// Every length of the strings around the points where a text reaches its stream in pieces, and
-// a NaN, whose characters the stream's own inserter writes, after and between them: each text
-// is the whole of its pieces in their order, whatever the lengths before it.
+// Every length of the strings around the points where a text reaches its stream in pieces, with
+// NaNs after and between them: each text is the whole of its pieces in their order, whatever
+// the lengths before it.
 TEST(RecordText, StringsOfEveryLengthKeepEveryPieceInItsPlace) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t length = 0; length <= 1100; length += length < 600 ? 1 : 97) {
@@ -743,6 +748,48 @@ TEST_F(GlobalLocaleTest, BrokersPointerMatchesTheClassicText) {
   EXPECT_EQ(ToString(brokers), classicPointerText(static_cast<const void*>(brokers.get())));
   EXPECT_EQ(ToString(std::shared_ptr<InterfaceBrokers>()),
             classicPointerText(static_cast<const void*>(nullptr)));
+}
+
+// ---- The C library's numeric locale does not reach the text ----
+
+// The text of every sample of every type, and of doubles that take a decimal point, each
+// with what it is.
+std::vector<std::pair<std::string, std::string>> sampleTexts() {
+  std::vector<std::pair<std::string, std::string>> texts;
+  markora_catalog::forEachType([&](auto tag) {
+    using T = typename decltype(tag)::type;
+    const std::string type(markora_catalog::nameOf<T>());
+    for (const auto& sample : markora_catalog::samplesOf<T>()) {
+      texts.emplace_back(type + " " + sample.name, ToString<T>(sample.value));
+    }
+    if constexpr (markora_catalog::is_record<T>) {
+      std::ostringstream out;
+      out << markora_catalog::typicalOf<T>();
+      texts.emplace_back(type + " typical, inserted", out.str());
+    }
+  });
+  for (const double value :
+       {0.5, -0.125, 20.5, 1234567.0, 1e-7, -2.5e300, std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::infinity()}) {
+    texts.emplace_back("double " + markora_test::printfText(value), ToString<double>(value));
+  }
+  return texts;
+}
+
+// A host that sets a numeric locale of the C library, as setlocale(LC_ALL, "") does from the
+// environment, changes no text: the texts are those of the C locale, character for character.
+TEST(CLibraryLocaleText, ADecimalCommaChangesNoText) {
+  const std::vector<std::pair<std::string, std::string>> in_c_locale = sampleTexts();
+  EXPECT_EQ(ToString<double>(0.5), "0.5");
+  const markora_test::CLibraryDecimalComma comma;
+  if (!comma.unavailable().empty()) {
+    GTEST_SKIP() << comma.unavailable();
+  }
+  const std::vector<std::pair<std::string, std::string>> under_comma = sampleTexts();
+  ASSERT_EQ(under_comma.size(), in_c_locale.size());
+  for (std::size_t i = 0; i < in_c_locale.size(); ++i) {
+    EXPECT_EQ(under_comma[i].second, in_c_locale[i].second) << in_c_locale[i].first;
+  }
 }
 
 }  // namespace

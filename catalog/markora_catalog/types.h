@@ -140,8 +140,8 @@ struct Enumerator {
 #define MARKORA_CATALOG_ENUMERATOR(name) \
   { ::velt::iface::markora::name, #name }
 
-// The description of T: name, Marshaller, and fields (a record) or enumerators (an
-// enumeration). Only the types below have one.
+// The description of T: name, a line of what it is, Marshaller, and fields (a record) or
+// enumerators (an enumeration). Only the types below have one.
 template <typename T>
 struct Describe;
 
@@ -150,6 +150,7 @@ struct Describe;
 template <>
 struct Describe<mk::BitmapColorType> {
   static constexpr std::string_view name = "BitmapColorType";
+  static constexpr std::string_view summary = "the colours a bitmap holds";
   using Marshaller = mk::BitmapColorTypeMarshaller;
   static constexpr Enumerator<mk::BitmapColorType> enumerators[] = {
       MARKORA_CATALOG_ENUMERATOR(BITMAPCOLORTYPE_WHITE),
@@ -161,6 +162,7 @@ struct Describe<mk::BitmapColorType> {
 template <>
 struct Describe<mk::HorizontalAlignment> {
   static constexpr std::string_view name = "HorizontalAlignment";
+  static constexpr std::string_view summary = "where a text lies across its box";
   using Marshaller = mk::HorizontalAlignmentMarshaller;
   static constexpr Enumerator<mk::HorizontalAlignment> enumerators[] = {
       MARKORA_CATALOG_ENUMERATOR(HORIZONTALALIGNMENT_LEFT),
@@ -172,6 +174,7 @@ struct Describe<mk::HorizontalAlignment> {
 template <>
 struct Describe<mk::VerticalAlignment> {
   static constexpr std::string_view name = "VerticalAlignment";
+  static constexpr std::string_view summary = "where a text lies up and down its box";
   using Marshaller = mk::VerticalAlignmentMarshaller;
   static constexpr Enumerator<mk::VerticalAlignment> enumerators[] = {
       MARKORA_CATALOG_ENUMERATOR(VERTICALALIGNMENT_TOP),
@@ -183,6 +186,7 @@ struct Describe<mk::VerticalAlignment> {
 template <>
 struct Describe<mk::PageNumberLocation> {
   static constexpr std::string_view name = "PageNumberLocation";
+  static constexpr std::string_view summary = "where on a page its number goes";
   using Marshaller = mk::PageNumberLocationMarshaller;
   static constexpr Enumerator<mk::PageNumberLocation> enumerators[] = {
       MARKORA_CATALOG_ENUMERATOR(PAGENUMBERLOCATION_TOP_LEFT),
@@ -201,6 +205,7 @@ struct Describe<mk::PageNumberLocation> {
 template <>
 struct Describe<mk::Box> {
   static constexpr std::string_view name = "Box";
+  static constexpr std::string_view summary = "a rectangle of four doubles";
   using Marshaller = mk::BoxMarshaller;
   using B = mk::Box;
   static constexpr auto fields = std::make_tuple(
@@ -213,6 +218,7 @@ struct Describe<mk::Box> {
 template <>
 struct Describe<mk::TextParams> {
   static constexpr std::string_view name = "TextParams";
+  static constexpr std::string_view summary = "a text and how it is drawn";
   using Marshaller = mk::TextParamsMarshaller;
   using P = mk::TextParams;
   static constexpr auto fields = std::make_tuple(
@@ -230,6 +236,7 @@ struct Describe<mk::TextParams> {
 template <>
 struct Describe<mk::PageNumberSettings> {
   static constexpr std::string_view name = "PageNumberSettings";
+  static constexpr std::string_view summary = "how a page's number is written";
   using Marshaller = mk::PageNumberSettingsMarshaller;
   using S = mk::PageNumberSettings;
   static constexpr auto fields = std::make_tuple(
@@ -317,6 +324,12 @@ bool visitTypeNamed(std::string_view name, Visit&& visit) {
 template <typename T>
 constexpr std::string_view nameOf() {
   return Describe<T>::name;
+}
+
+// What a T is, for help texts: "a rectangle of four doubles".
+template <typename T>
+constexpr std::string_view summaryOf() {
+  return Describe<T>::summary;
 }
 
 // "Box, TextParams, ...": every type's name, or every enumeration's.

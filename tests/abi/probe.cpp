@@ -7,6 +7,13 @@
 #define PROBE_EXPORT __attribute__((visibility("default")))
 #endif
 
+// A version that changes one function and adds another: the change must fail it, and the
+// addition still be listed.
+#ifdef PROBE_CHANGED_AND_ADDED
+#define PROBE_RETURN_CHANGED
+#define PROBE_FUNCTION_ADDED
+#endif
+
 namespace probe {
 
 struct PROBE_EXPORT Shape {

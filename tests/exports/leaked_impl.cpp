@@ -3,13 +3,9 @@
 // ELF object) a symbol of the standard library that its headers mark for export whatever the
 // visibility: tools/check-exports must refuse each.
 
-#include <memory>
+#include "leaked_export.h"
 
-#if defined(_WIN32)
-#define LEAKED_EXPORT __declspec(dllexport)
-#else
-#define LEAKED_EXPORT __attribute__((visibility("default")))
-#endif
+#include <memory>
 
 namespace velt::iface::markora {
 

@@ -11,6 +11,7 @@
 #include "../support/log_capture.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -19,12 +20,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -320,6 +323,112 @@ TEST(ConcurrentHobrin, SetSinkWaitsForACallInProgressAndReturnsWhenItEnds) {
   EXPECT_TRUE(left_before_return) << "hobrin_set_sink returned before the old sink's call ended";
 }
 
+// A sink that holds its first call until released and lets every later one through, so that
+// other threads may log into it while that call is held.
+struct FirstCallHeld {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::atomic<bool> left{false};
+  std::atomic<int> calls{0};
+};
+
+void holdingFirstCallSink(const hobrin_record*, void* context) {
+  auto& self = *static_cast<FirstCallHeld*>(context);
+  if (self.calls.fetch_add(1) != 0) {
+    return;
+  }
+  self.entered.set_value();
+  self.release.get_future().wait();
+  self.left = true;
+}
+
+void countingSink(const hobrin_record*, void* context) {
+  static_cast<std::atomic<int>*>(context)->fetch_add(1);
+}
+
+// Logs until a call has reached the sink behind calls: the gate that says a hobrin_set_sink
+// running on another thread has installed it.
+void logUntilReached(const std::atomic<int>& calls) {
+  while (calls.load() == 0) {
+    hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, "probe"));
+  }
+}
+
+// What one hobrin_set_sink on a thread of its own returned, and whether the call held in the
+// sink it replaced had ended when it did.
+struct Replacement {
+  hobrin_sink previous = nullptr;
+  void* previous_context = nullptr;
+  bool held_call_left = false;
+};
+
+// Two threads replace two different sinks, each while a call into the sink it replaces is
+// held: each waits for the call into its own sink alone, and gets that sink back.
+TEST(ConcurrentHobrin, TwoThreadsReplacingTwoSinksEachWaitForTheirOwnSinksCall) {
+  const InstalledSink none;
+  FirstCallHeld first;
+  FirstCallHeld second;
+  std::atomic<int> third_calls{0};
+  hobrin_set_sink(&holdingFirstCallSink, &first, nullptr);
+
+  std::thread first_logger(
+      [] { hobrin_log("f.cpp", 1, "fn", "TEST", hobrin_fatal(1, 2, "held in the first")); });
+  first.entered.get_future().wait();
+
+  std::atomic<bool> first_returned{false};
+  Replacement first_replacement;
+  std::thread first_replacer([&] {
+    first_replacement.previous =
+        hobrin_set_sink(&holdingFirstCallSink, &second, &first_replacement.previous_context);
+    first_replacement.held_call_left = first.left.load();
+    first_returned = true;
+  });
+  // Reports that reach the first sink pass through it; the first that reaches the second is
+  // held there, once the first replacer has installed it.
+  std::thread second_logger([&] { logUntilReached(second.calls); });
+  second.entered.get_future().wait();
+  EXPECT_FALSE(first_returned.load())
+      << "the first sink's call is held, yet its replacer returned";
+
+  std::promise<Replacement> second_done;
+  std::future<Replacement> second_result = second_done.get_future();
+  std::thread second_replacer([&] {
+    Replacement replacement;
+    replacement.previous =
+        hobrin_set_sink(&countingSink, &third_calls, &replacement.previous_context);
+    replacement.held_call_left = second.left.load();
+    second_done.set_value(replacement);
+  });
+  logUntilReached(third_calls);
+  EXPECT_NE(second_result.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+      << "the second sink's call is held, yet its replacer returned";
+
+  second.release.set_value();
+  // The first sink's call is still held: the second replacer must return without it.
+  const bool second_returned = second_result.wait_for(std::chrono::minutes(1)) ==
+                               std::future_status::ready;
+  EXPECT_TRUE(second_returned)
+      << "replacing the second sink waited for the held call into the first";
+  first.release.set_value();
+  failOnDeadlock([&] {
+    first_logger.join();
+    second_logger.join();
+    first_replacer.join();
+    second_replacer.join();
+  });
+  ASSERT_TRUE(first_returned.load());
+  const Replacement second_replacement = second_result.get();
+
+  EXPECT_TRUE(first_replacement.previous == &holdingFirstCallSink);
+  EXPECT_EQ(first_replacement.previous_context, &first);
+  EXPECT_TRUE(first_replacement.held_call_left)
+      << "the first sink was replaced while its call was still running";
+  EXPECT_TRUE(second_replacement.previous == &holdingFirstCallSink);
+  EXPECT_EQ(second_replacement.previous_context, &second);
+  EXPECT_TRUE(second_replacement.held_call_left)
+      << "the second sink was replaced while its call was still running";
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -380,6 +489,142 @@ TEST(ConcurrentHobrin, LinesToStandardErrorStayWholeBesideAnotherWriter) {
   EXPECT_EQ(broken, 0) << "lines cut or mixed, the first: " << first_broken;
 }
 
+// The descriptor calls of the captures of standard error below.
+#ifdef _WIN32
+int duplicate(int descriptor) { return ::_dup(descriptor); }
+void duplicateOnto(int from, int to) { ::_dup2(from, to); }
+void closeDescriptor(int descriptor) { ::_close(descriptor); }
+int descriptorOf(std::FILE* file) { return ::_fileno(file); }
+bool makePipe(int (&ends)[2]) { return ::_pipe(ends, 1 << 16, _O_BINARY) == 0; }
+long readDescriptor(int descriptor, char* buffer, unsigned int size) {
+  return ::_read(descriptor, buffer, size);
+}
+#else
+int duplicate(int descriptor) { return ::dup(descriptor); }
+void duplicateOnto(int from, int to) { ::dup2(from, to); }
+void closeDescriptor(int descriptor) { ::close(descriptor); }
+int descriptorOf(std::FILE* file) { return ::fileno(file); }
+bool makePipe(int (&ends)[2]) { return ::pipe(ends) == 0; }
+long readDescriptor(int descriptor, char* buffer, std::size_t size) {
+  return static_cast<long>(::read(descriptor, buffer, size));
+}
+#endif
+
+// Descriptor 2 pointed at another descriptor while this lives; what the host has buffered goes
+// out first, on the way in and on the way back.
+class StandardErrorRedirect {
+ public:
+  explicit StandardErrorRedirect(int target) : saved_((std::fflush(stderr), duplicate(2))) {
+    duplicateOnto(target, 2);
+  }
+  StandardErrorRedirect(const StandardErrorRedirect&) = delete;
+  StandardErrorRedirect& operator=(const StandardErrorRedirect&) = delete;
+  ~StandardErrorRedirect() {
+    std::fflush(stderr);
+    duplicateOnto(saved_, 2);
+    closeDescriptor(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// Standard error replaced by a pipe while this lives, which a thread of its own drains.
+class StandardErrorPipe {
+ public:
+  StandardErrorPipe() {
+    int ends[2] = {-1, -1};
+    if (!makePipe(ends)) {
+      ADD_FAILURE() << "no pipe for standard error";
+      return;
+    }
+    redirect_.emplace(ends[1]);
+    closeDescriptor(ends[1]);
+    reader_ = std::thread([this, read_end = ends[0]] {
+      char chunk[4096];
+      for (long got; (got = readDescriptor(read_end, chunk, sizeof chunk)) > 0;) {
+        bytes_.append(chunk, static_cast<std::size_t>(got));
+      }
+      closeDescriptor(read_end);
+    });
+  }
+  StandardErrorPipe(const StandardErrorPipe&) = delete;
+  StandardErrorPipe& operator=(const StandardErrorPipe&) = delete;
+  ~StandardErrorPipe() { static_cast<void>(take()); }
+
+  // Everything written since construction; stops the capture. Giving standard error back
+  // closes the pipe's last write end, which ends the reader.
+  std::string take() {
+    if (!redirect_) {
+      return std::string();
+    }
+    redirect_.reset();
+    reader_.join();
+    return std::move(bytes_);
+  }
+
+ private:
+  std::optional<StandardErrorRedirect> redirect_;
+  std::thread reader_;
+  std::string bytes_;
+};
+
+#ifdef PIPE_BUF
+constexpr std::size_t kPipeAtomicWrite = PIPE_BUF;
+#else
+constexpr std::size_t kPipeAtomicWrite = 4096;  // no such promise on Windows: a page
+#endif
+
+// A write to a pipe of more than its atomic size may go in pieces, between which another
+// thread's write can land: the lines of threads that log at once must still come out whole.
+TEST(ConcurrentHobrin, LinesLongerThanAPipesAtomicWriteStayWholeFromSeveralThreads) {
+  const InstalledSink none;
+  constexpr int kThreads = 4;
+  constexpr int kLinesEach = 40;
+  const std::size_t length = 4 * kPipeAtomicWrite;
+  std::vector<std::string> lines_of;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    lines_of.push_back("hobrin: fatal 1/2 [TEST] f.cpp:3 fn: " +
+                       std::string(length, static_cast<char>('a' + thread)));
+  }
+
+  StandardErrorPipe captured;
+  std::promise<void> start;
+  const std::shared_future<void> started = start.get_future().share();
+  std::vector<std::thread> loggers;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    loggers.emplace_back([&, fill = static_cast<char>('a' + thread)] {
+      const std::string message(length, fill);
+      started.wait();
+      for (int line = 0; line < kLinesEach; ++line) {
+        hobrin_log("f.cpp", 3, "fn", "TEST", hobrin_fatal(1, 2, "%s", message.c_str()));
+      }
+    });
+  }
+  start.set_value();
+  for (std::thread& logger : loggers) {
+    logger.join();
+  }
+  const std::vector<std::string> lines = linesOf(captured.take());
+
+  std::vector<int> whole(kThreads, 0);
+  long broken = 0;
+  std::string first_broken;
+  for (std::string line : lines) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();  // the line end a Windows text stream has
+    }
+    const auto found = std::find(lines_of.begin(), lines_of.end(), line);
+    if (found != lines_of.end()) {
+      ++whole[static_cast<std::size_t>(found - lines_of.begin())];
+    } else if (broken++ == 0) {
+      first_broken = line.substr(0, 80) + "... (" + std::to_string(line.size()) + " bytes)";
+    }
+  }
+  EXPECT_EQ(broken, 0) << "lines cut or mixed, the first: " << first_broken;
+  EXPECT_EQ(whole, std::vector<int>(kThreads, kLinesEach));
+}
+
 // Logged text is outside input: it must not be able to start a line of its own.
 TEST(HobrinTest, WithoutSinkWritesOneLineToStandardErrorWithControlBytesEscaped) {
   const InstalledSink none;
@@ -412,10 +657,8 @@ class StandardErrorBytes {
  public:
   StandardErrorBytes() : file_(std::tmpfile()) {
     EXPECT_NE(file_, nullptr) << "no temporary file for standard error";
-    std::fflush(stderr);
-    saved_ = duplicate(2);
     if (file_ != nullptr) {
-      duplicateOnto(descriptorOf(file_), 2);
+      redirect_.emplace(descriptorOf(file_));
     }
   }
   StandardErrorBytes(const StandardErrorBytes&) = delete;
@@ -425,40 +668,23 @@ class StandardErrorBytes {
   // Everything written since construction, the host's buffered text flushed first; stops the
   // capture.
   std::string take() {
-    if (saved_ < 0) {
+    if (file_ == nullptr) {
       return std::string();
     }
-    std::fflush(stderr);
-    duplicateOnto(saved_, 2);
-    closeDescriptor(saved_);
-    saved_ = -1;
+    redirect_.reset();
     std::string bytes;
-    if (file_ != nullptr) {
-      std::rewind(file_);
-      for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
-        bytes.push_back(static_cast<char>(c));
-      }
-      std::fclose(file_);
-      file_ = nullptr;
+    std::rewind(file_);
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+      bytes.push_back(static_cast<char>(c));
     }
+    std::fclose(file_);
+    file_ = nullptr;
     return bytes;
   }
 
  private:
-#ifdef _WIN32
-  static int duplicate(int descriptor) { return ::_dup(descriptor); }
-  static void duplicateOnto(int from, int to) { ::_dup2(from, to); }
-  static void closeDescriptor(int descriptor) { ::_close(descriptor); }
-  static int descriptorOf(std::FILE* file) { return ::_fileno(file); }
-#else
-  static int duplicate(int descriptor) { return ::dup(descriptor); }
-  static void duplicateOnto(int from, int to) { ::dup2(from, to); }
-  static void closeDescriptor(int descriptor) { ::close(descriptor); }
-  static int descriptorOf(std::FILE* file) { return ::fileno(file); }
-#endif
-
   std::FILE* file_;
-  int saved_ = -1;
+  std::optional<StandardErrorRedirect> redirect_;
 };
 
 #ifdef _WIN32
@@ -475,6 +701,33 @@ TEST(HobrinTest, LineToStandardErrorHasExactlyItsBytes) {
   EXPECT_EQ(
       captured.take(),
       std::string("hobrin: fatal 1/11504 [MARKORA] src/file.cpp:77 ns::fn: v=5") + kLineEnd);
+}
+
+// Bytes of 0x80 and above are no control bytes: UTF-8 text reaches the line as it is, and a
+// control byte among them is still escaped.
+TEST(HobrinTest, BytesOf0x80AndAboveReachTheLineUnchanged) {
+  const InstalledSink none;
+  std::string every_high_byte;
+  for (int byte = 0x80; byte <= 0xff; ++byte) {
+    every_high_byte.push_back(static_cast<char>(byte));
+  }
+  const struct {
+    const char* name;
+    std::string message;
+    std::string shown;
+  } cases[] = {
+      {"UTF-8 text", "caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+      {"every byte from 0x80 on", every_high_byte, every_high_byte},
+      {"control bytes among them", "\xff\n\x80\x1b\xc3", "\xff\\x0a\x80\\x1b\xc3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandardErrorBytes captured;
+    hobrin_log("src/f\xc3\xa9.cpp", 7, "fn", "TEST",
+               hobrin_fatal(1, 2, "%s", c.message.c_str()));
+    EXPECT_EQ(captured.take(),
+              "hobrin: fatal 1/2 [TEST] src/f\xc3\xa9.cpp:7 fn: " + c.shown + kLineEnd);
+  }
 }
 
 // What the host has written to standard error before a report comes before the report's line,

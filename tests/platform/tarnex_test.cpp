@@ -176,6 +176,11 @@ TEST(ByteStreamTest, MoreThanAStreamCanHoldIsAStreamErrorThatChangesNothing) {
   };
   expectRefused("Reserve", [&] { stream.Reserve(std::numeric_limits<std::size_t>::max()); });
   expectRefused("Append", [&] { stream.Append(std::numeric_limits<std::size_t>::max()); });
+  // Counts the empty stream could hold but this one cannot, beside the bytes it has.
+  const std::size_t room = stream.Bytes().max_size() - stream.Bytes().size();
+  for (const std::size_t count : {room + 1, stream.Bytes().max_size()}) {
+    expectRefused(("Append of " + std::to_string(count)).c_str(), [&] { stream.Append(count); });
+  }
   if (std::numeric_limits<unsigned int>::max() > stream.Bytes().max_size()) {
     const unsigned char byte = 0;
     expectRefused("Write",
@@ -415,6 +420,28 @@ TEST(StringMarshallerSizeTest, LongestStringSizesToIntMaxAndOneByteMoreIsRefused
       streamErrorMessage([&] { tx::StringMarshaller::SizeOf(std::move(beyond)); });
   EXPECT_TRUE(mentions(message, "StringMarshaller::SizeOf")) << message;
   EXPECT_TRUE(mentions(message, std::to_string(kLongest + 1))) << message;
+}
+
+// Sizes an int cannot hold at all, not only one byte beyond the largest: a size that wrapped
+// to a negative or small int would pass a bound checked after the conversion.
+TEST(StringMarshallerSizeTest, StringsOf2GiBAndMoreAreRefused) {
+  if (sizeof(void*) < 8) {
+    GTEST_SKIP() << "a string of 2 GiB does not fit a 32-bit address space";
+  }
+  for (const std::uint64_t wanted : {std::uint64_t{1} << 31, (std::uint64_t{1} << 32) + 4}) {
+    const auto size = static_cast<std::size_t>(wanted);  // a 64-bit process, as checked above
+    SCOPED_TRACE(size);
+    std::string value;
+    try {
+      value.assign(size, 's');
+    } catch (const std::bad_alloc&) {
+      GTEST_SKIP() << "this machine cannot give the " << size << " bytes the string takes";
+    }
+    const std::string message =
+        streamErrorMessage([&] { tx::StringMarshaller::SizeOf(std::move(value)); });
+    EXPECT_TRUE(mentions(message, "StringMarshaller::SizeOf")) << message;
+    EXPECT_TRUE(mentions(message, std::to_string(size))) << message;
+  }
 }
 
 // ---- Every primitive ----

@@ -372,6 +372,31 @@ TEST(JsonMapping, TakesWhatAPersonWrites) {
   }());
 }
 
+// An integer in a double field is the double's exact value, or its shortest digits written
+// out as an integer, as jq and JavaScript write a large double.
+TEST(JsonMapping, TakesAnIntegerForADoubleAsJsonToolsWriteIt) {
+  struct Case {
+    const char* literal;
+    double value;
+  };
+  const Case cases[] = {
+      {"3", 3},
+      {"-0", -0.0},
+      {"9007199254740992", 9007199254740992.0},
+      {"9007199254740994", 9007199254740994.0},
+      {"18446744073709551616", 18446744073709551616.0},
+      {"18446744073709552000", 18446744073709551616.0},
+      {"7654462611430479000000", 7.654462611430479e21},
+      {"100000000000000000000000", 1e23},
+      {"-1000000000000000000000000000000", -1e30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.literal);
+    EXPECT_EQ(encodeJson("Box", std::string(R"({"fields":{"min_x":)") + c.literal + "}}").bytes,
+              wireForm(mk::Box(c.value, 0, 0, 0)));
+  }
+}
+
 // Line 1 is written whole; the bad line 2 and everything after it are not.
 TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore) {
   struct Case {
@@ -393,8 +418,9 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
        "line 2: field min_x: expected a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" with "
        "the 16 hex digits of a NaN, got a string \"one\""},
       {"Box", R"({"fields":{"max_y":9007199254740993}})",
-       "line 2: field max_y: the whole number 9007199254740993 has no exact double; write it "
-       "as a number with a fraction or an exponent"},
+       "line 2: field max_y: the whole number 9007199254740993 has more digits than a double "
+       "holds: the nearest double is 9007199254740992; write that, or a number with a fraction "
+       "or an exponent"},
       {"Box", R"({"fields":{"max_y":"nan:0x7FF0000000000000"}})",
        "line 2: field max_y: a string \"nan:0x7FF0000000000000\" is no NaN: the 16 hex digits "
        "of a NaN have all exponent bits set and a fraction other than 0"},
@@ -423,6 +449,11 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
       {"PageNumberSettings",
        R"({"fields":{"font":"x"},"noncanonical":[{"field":"font_size","byte":2}]})",
        "line 2: field noncanonical: field font_size is absent, and its presence byte is 00"},
+      {"PageNumberSettings",
+       R"({"fields":{"font":"x"},"noncanonical":[{"field":"font","byte":2},)"
+       R"({"field":"font","byte":3}]})",
+       "line 2: field noncanonical: field font is given twice, and which of the two bytes was "
+       "meant cannot be told"},
       {"PageNumberSettings", R"({"type":"Box"})",
        "line 2: field type: expected \"PageNumberSettings\", got a string \"Box\""},
       {"PageNumberSettings", R"({"damage":"input ends","offset":3})",

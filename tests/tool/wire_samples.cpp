@@ -1,12 +1,19 @@
 // Prints the wire form that the library's own Encode writes for each sample value, one
-// "name HEX" line a sample, for the process tests to hold markora encode's bytes to.
+// "name HEX" line a sample, for the process tests to hold markora encode's bytes to; with
+// "doubles COUNT", one line "doubles HEX" of a capture of Box values whose COUNT doubles a
+// JSON tool must carry back to the same bits.
 
 #include <markora_catalog/wire.h>
 
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,9 +28,72 @@ void print(const char* name, const T& value) {
   std::printf("\n");
 }
 
+double doubleOf(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// From a fixed seed, in turn: any bits at all (NaNs and infinities among them), subnormals,
+// doubles around 2^53 and around 2^64, powers of ten up to 1e308 and their neighbours, and
+// whole numbers from 2^53 to 2^103, which JSON tools write as integers.
+std::vector<double> doublesToCarry(std::size_t count) {
+  std::mt19937_64 random(20270105);
+  const auto near = [&](std::uint64_t bits, std::uint64_t spread) {
+    return doubleOf((bits + random() % (2 * spread + 1) - spread) | (random() & 1) << 63);
+  };
+  std::vector<double> doubles;
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (i % 6) {
+      case 0:
+        doubles.push_back(doubleOf(random()));
+        break;
+      case 1:
+        doubles.push_back(doubleOf(random() & 0x800FFFFFFFFFFFFF));
+        break;
+      case 2:
+        doubles.push_back(near(0x4340000000000000, 1000));  // 2^53
+        break;
+      case 3:
+        doubles.push_back(near(0x43F0000000000000, 1000));  // 2^64
+        break;
+      case 4: {
+        const std::string power = "1e" + std::to_string(random() % 309);
+        double ten = 0;
+        std::from_chars(power.data(), power.data() + power.size(), ten);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &ten, sizeof bits);
+        doubles.push_back(near(bits, 2));
+        break;
+      }
+      default: {
+        const std::uint64_t exponent = 1076 + random() % 51;
+        doubles.push_back(doubleOf(exponent << 52 | (random() & 0x000FFFFFFFFFFFFF)));
+      }
+    }
+  }
+  return doubles;
+}
+
+void printDoubles(std::size_t count) {
+  const std::vector<double> doubles = doublesToCarry(count);
+  std::printf("doubles");
+  for (std::size_t i = 0; i + 4 <= doubles.size(); i += 4) {
+    for (const unsigned char byte : markora_catalog::wireForm(
+             mk::Box(doubles[i], doubles[i + 1], doubles[i + 2], doubles[i + 3]))) {
+      std::printf(" %02X", byte);
+    }
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "doubles") {
+    printDoubles(std::stoul(argv[2]));
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   print("box_default", mk::Box());
   print("box_full", mk::Box(-1.5, 2, 1000, 0.125));
   print("text_params_default", mk::TextParams());

@@ -2,10 +2,15 @@
 
 #include "capture_reader.h"
 #include "capture_type.h"
+#include "json_mapping.h"
 #include "text_display.h"
 #include "wire_walk.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <ostream>
 #include <utility>
 
@@ -25,6 +30,47 @@ std::size_t firstDifferingRegion(const CaptureItem& a, const CaptureItem& b) {
     }
   }
   return count;
+}
+
+// What differs where two values' text forms are the same, in the item whose bytes differ
+// (size_a bytes at a, size_b at b): its presence byte, its NaN's bits (as the JSON form writes
+// a NaN), or else its bytes, with a double's shortest form.
+std::string sameTextDifference(const WireItem& item, const unsigned char* a, std::size_t size_a,
+                               const unsigned char* b, std::size_t size_b,
+                               const std::string& name_a, const std::string& name_b) {
+  const bool real = item.kind == catalog::WireKind::real && size_a == 8 && size_b == 8;
+  const auto realOf = [](const unsigned char* bytes) {
+    double value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  };
+  std::string what = "the bytes of " + item.path + " differ";
+  std::function<std::string(const unsigned char*, std::size_t)> show =
+      [&](const unsigned char* bytes, std::size_t size) {
+        constexpr std::size_t kShownBytes = 32;
+        std::string shown =
+            hexBytes(bytes, std::min(size, kShownBytes)) + (size > kShownBytes ? " ..." : "");
+        if (real) {
+          char digits[32];
+          const std::to_chars_result end =
+              std::to_chars(digits, digits + sizeof digits, realOf(bytes));
+          shown += " (" + std::string(digits, end.ptr) + ")";
+        }
+        return shown;
+      };
+  if (item.kind == catalog::WireKind::optional) {
+    what = "the presence byte of " + item.path.substr(0, item.path.rfind(' ')) + " differs";
+    show = [](const unsigned char* bytes, std::size_t size) { return hexBytes(bytes, size); };
+  } else if (real && std::isnan(realOf(a)) && std::isnan(realOf(b))) {
+    what = "the bits of the NaN in " + item.path + " differ";
+    show = [&](const unsigned char* bytes, std::size_t) {
+      std::string json;  // "nan:0x7FF8000000000001", between its quotes
+      appendDoubleJson(json, realOf(bytes));
+      return json.substr(1, json.size() - 2);
+    };
+  }
+  return "  the text forms are the same; " + what + ": " + show(a, size_a) + " in " + name_a +
+         ", " + show(b, size_b) + " in " + name_b + "\n";
 }
 
 bool isValue(const CaptureItem* item) {
@@ -80,11 +126,20 @@ bool diffCaptures(const std::string& type, const Capture& a, const Capture& b, s
           << x->offset + regions_a[region].offset << " in " << a.name << ", offset "
           << y->offset + regions_b[region].offset << " in " << b.name;
     }
+    const std::string text_a = x->value->text();
+    const std::string text_b = y->value->text();
     out << '\n' << "  " << a.name << ": ";
-    writeEscaped(out, x->value->text());
+    writeEscaped(out, text_a);
     out << '\n' << "  " << b.name << ": ";
-    writeEscaped(out, y->value->text());
+    writeEscaped(out, text_b);
     out << '\n';
+    if (text_a == text_b && region < regions_a.size() && region < regions_b.size()) {
+      const Region& in_a = regions_a[region];
+      const Region& in_b = regions_b[region];
+      out << sameTextDifference(layout[in_a.item], x->bytes + in_a.offset,
+                                static_cast<std::size_t>(in_a.length), y->bytes + in_b.offset,
+                                static_cast<std::size_t>(in_b.length), a.name, b.name);
+    }
   }
 }
 

@@ -2,20 +2,21 @@
 // memory included, is told with its exit code.
 #include "command_line.h"
 
+#include "command_help.h"
 #include "command_parsing.h"
-#include "manual_page.h"
+#include "completion.h"
 #include "out_of_memory.h"
 #include "suggestion.h"
 #include "text_display.h"
 #include "tool_errors.h"
-
-#include <CLI/CLI.hpp>
+#include "type_dispatch.h"
 
 #include <cstddef>
 #include <exception>
 #include <new>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,33 @@
 namespace markora_tool {
 namespace {
 
-// The words "encode, decode, diff, view, names or help (markora --help)", from the table.
+// The command words of a message, static texts only: telling of exhausted memory allocates
+// nothing.
+class CommandPath {
+ public:
+  void add(std::string_view word) {
+    if (size_ < kMostWords) {
+      words_[size_++] = word;
+    }
+  }
+  void writeTo(std::ostream& out) const {
+    out << "markora";
+    for (std::size_t i = 0; i < size_; ++i) {
+      out << ' ';
+      out.write(words_[i].data(), static_cast<std::streamsize>(words_[i].size()));
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMostWords = 2;
+  std::string_view words_[kMostWords] = {};
+  std::size_t size_ = 0;
+};
+
+// "encode, decode, diff, view, names or help (markora --help)", from the table.
 std::string commandList() {
+  const std::vector<Command> commands = toolCommands();
   std::string list;
-  const std::vector<Command>& commands = toolCommands();
   for (std::size_t i = 0; i < commands.size(); ++i) {
     list += (i == 0                     ? ""
              : i + 1 == commands.size() ? " or "
@@ -39,110 +63,141 @@ std::string commandList() {
   return list + " (markora --help)";
 }
 
-std::vector<std::string> commandNames() {
-  std::vector<std::string> names;
-  for (const Command& command : toolCommands()) {
-    names.emplace_back(command.name);
+// "; did you mean decode?" for a word typed a little wrong, the list of commands otherwise.
+std::string commandAdvice(const std::string& typed, bool option) {
+  std::vector<std::string> names = {"--help", "--version"};
+  if (!option) {
+    names.clear();
+    for (const Command& command : toolCommands()) {
+      names.emplace_back(command.name);
+    }
   }
-  return names;
-}
-
-// "; did you mean decode?" for a command typed a little wrong, the list of them otherwise.
-std::string commandAdvice(const std::string& typed) {
-  const std::string advice = didYouMean(typed, commandNames());
+  const std::string advice = didYouMean(typed, names);
   return advice.empty() ? "; the commands are " + commandList() : advice;
 }
 
-const Command* commandNamed(const std::string& name) {
-  for (const Command& command : toolCommands()) {
-    if (name == command.name) {
-      return &command;
-    }
-  }
-  return nullptr;
+// Made whole first: a stream that cannot grow drops what it is given, and nothing but the whole
+// text is written.
+template <typename Write>
+void printWhole(const ToolStreams& streams, const OutOfMemoryWatch& watch, Write&& write) {
+  std::ostringstream text;
+  write(text);
+  const std::string whole = text.str();
+  watch.check();
+  streams.output << whole;
 }
 
-// ---- The command ----
+void printHelp(const ToolStreams& streams, const Command& command,
+               const OutOfMemoryWatch& watch) {
+  printWhole(streams, watch, [&](std::ostream& out) { writeHelp(out, command); });
+}
 
-void printHelp(const ToolStreams& streams, const OutOfMemoryWatch& watch) {
-  CLI::App app("Encodes, decodes and annotates values of the markora interface in their wire "
-               "form, as programs exchange them.",
-               "markora");
-  setUsage(app, {"markora COMMAND [ARGUMENTS ...]", "markora help [COMMAND [TYPE]]",
-                 "markora --version"});
-  app.set_version_flag("--version", "markora " MARKORA_TOOL_VERSION);
-  app.footer(std::string("Each command's operands and options: markora help COMMAND, or markora "
-                         "COMMAND --help. The fields of a TYPE: markora help encode TYPE.\n\n") +
-             kExitCodes);
-  for (const Command& command : toolCommands()) {
-    app.add_subcommand(command.name, command.summary)->group("Commands");
+Arguments after(const Arguments& words, std::size_t first) {
+  return Arguments(words.begin() + static_cast<std::ptrdiff_t>(std::min(first, words.size())),
+                   words.end());
+}
+
+// markora help [COMMAND [TYPE]]: what --help gives; markora help --roff, the manual page.
+void helpCommand(const Command& help, const Arguments& words, bool operands_only,
+                 const ToolStreams& streams, CommandPath& path, const OutOfMemoryWatch& watch) {
+  if (!operands_only && !words.empty() && words.front() == "--roff") {
+    if (words.size() > 1) {
+      throw unexpected(help.path, words, 1);
+    }
+    printWhole(streams, watch, writeManualPage);
+    return;
   }
-  const std::string help = app.help();
-  watch.check();
-  streams.output << help;
+  const std::optional<Parsed> parsed = parseWords(help, words, operands_only);
+  const std::string command = parsed ? parsed->operand(0) : std::string();
+  if (command.empty() || command == "help") {
+    printHelp(streams, toolCommand(), watch);
+    return;
+  }
+  std::optional<Command> found = commandNamed(command);
+  if (!found) {
+    throw UsageError("unknown command '" + escapeControls(command) + "'" +
+                     commandAdvice(command, false));
+  }
+  path.add(found->name);
+  if (found->name == "encode" && parsed->operands.size() > 1) {
+    found = encodeCommandFor(parsed->operand(1));
+    if (!found) {
+      throw unknownType(parsed->operand(1));
+    }
+    path.add(found->name);
+  }
+  printHelp(streams, *found, watch);
 }
 
 void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandPath& path,
                 const OutOfMemoryWatch& watch) {
   std::size_t next = 1;  // after the program's name
-  bool operands_only = false;
-  if (next < arguments.size() && arguments[next] == "--") {
-    operands_only = true;
-    ++next;
-  }
+  bool operands_only = next < arguments.size() && arguments[next] == "--";
+  next += operands_only ? 1 : 0;
   if (next >= arguments.size()) {
     throw UsageError("a command is required: " + commandList());
   }
-  const std::string& command = arguments[next];
-  const Arguments rest(arguments.begin() + static_cast<std::ptrdiff_t>(next + 1),
-                       arguments.end());
-  if (!operands_only && isHelp(command)) {
-    printHelp(streams, watch);
-  } else if (!operands_only && command == "--version") {
-    streams.output << "markora " MARKORA_TOOL_VERSION "\n";
-  } else if (const Command* found = commandNamed(command)) {
-    if (std::string(found->name) != "help") {
-      path.add(found->name);
+  const std::string& word = arguments[next];
+  Arguments rest = after(arguments, next + 1);
+  if (!operands_only && isOption(word)) {
+    if (isHelp(word)) {
+      printHelp(streams, toolCommand(), watch);
+    } else if (word == "--version" && rest.empty()) {
+      streams.output << "markora " MARKORA_TOOL_VERSION "\n";
+    } else if (word == "--version") {
+      throw unexpected("markora", rest, 0);
+    } else {
+      throw UsageError("unknown option '" + escapeControls(word) + "'" +
+                       commandAdvice(word, true));
     }
-    found->run(rest, operands_only, streams, path, watch);
+    return;
+  }
+  std::optional<Command> command = commandNamed(word);
+  if (!command) {
+    throw UsageError("unknown command '" + escapeControls(word) + "'" +
+                     commandAdvice(word, false));
+  }
+  if (command->name == "help") {
+    helpCommand(*command, rest, operands_only, streams, path, watch);
+    return;
+  }
+  path.add(command->name);
+  if (command->name == "names" && !operands_only && !rest.empty() &&
+      rest.front() == "--complete") {
+    printWhole(streams, watch,
+               [&](std::ostream& out) { writeCompletions(after(rest, 1), out); });
+    return;
+  }
+  if (command->name == "encode") {
+    if (!operands_only && !rest.empty() && rest.front() == "--") {
+      operands_only = true;
+      rest.erase(rest.begin());
+    }
+    if (rest.empty()) {
+      throw UsageError("a TYPE is required, one of " + markora_catalog::typeNames());
+    }
+    if (!operands_only && isHelp(rest.front())) {
+      printHelp(streams, *command, watch);
+      return;
+    }
+    const std::string type = rest.front();
+    command = encodeCommandFor(type);
+    if (!command) {
+      if (!operands_only && isOption(type)) {
+        throw UsageError("the TYPE comes first, before " + escapeControls(type) +
+                         ": markora encode TYPE [--FIELD VALUE ...]; the types are " +
+                         markora_catalog::typeNames());
+      }
+      throw unknownType(type);
+    }
+    path.add(command->name);
+    rest.erase(rest.begin());
+  }
+  if (const std::optional<Parsed> parsed = parseWords(*command, rest, operands_only)) {
+    command->run(*command, *parsed, streams);
   } else {
-    throw UsageError(
-        (!operands_only && isOption(command) ? "unknown option '" : "unknown command '") +
-        escapeControls(command) + "'" + commandAdvice(command));
+    printHelp(streams, *command, watch);
   }
-}
-
-// markora help [COMMAND [TYPE]]: the help that --help gives; markora help --roff, the manual
-// page made of it.
-void helpCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                 CommandPath& path, const OutOfMemoryWatch& watch) {
-  if (arguments.empty() || (!operands_only && isHelp(arguments.front())) ||
-      arguments.front() == "help") {
-    printHelp(streams, watch);
-    return;
-  }
-  if (!operands_only && arguments.front() == "--roff") {
-    // Made whole first: a stream that cannot grow drops what it is given, and nothing but the
-    // whole page is written.
-    std::ostringstream page;
-    writeManualPage(
-        page, [&](const Arguments& words) { return commandOutput(words, streams, watch); });
-    std::string text = page.str();
-    watch.check();
-    streams.output << text;
-    return;
-  }
-  Arguments words = {"markora"};
-  if (operands_only) {
-    words.emplace_back("--");
-  }
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  words.emplace_back("--help");
-  if (!commandNamed(arguments.front())) {
-    throw UsageError("unknown command '" + escapeControls(arguments.front()) + "'" +
-                     commandAdvice(arguments.front()));
-  }
-  runCommand(words, streams, path, watch);
 }
 
 // Tells a failure after what was printed, and then, when given, what was found before it;
@@ -182,42 +237,6 @@ int outOfMemory(const ToolStreams& streams, const CommandPath& path) {
 }
 
 }  // namespace
-
-const std::vector<Command>& toolCommands() {
-  static const std::vector<Command> commands = {
-      {"encode", "Write the wire form of one value: markora encode TYPE [--FIELD VALUE ...]",
-       encodeCommand},
-      {"decode", "Read wire values until the input ends; print each one's text form on a line",
-       decodeCommand},
-      {"diff", "Compare two captures value by value: markora diff TYPE A B", diffCommand},
-      {"view", "Make a page of a capture: markora view TYPE [FILE] --output PAGE.html",
-       viewCommand},
-      {"names", "List the enumerators of each enumeration with their numbers", namesCommand},
-      {"help",
-       "Show the help of the tool, of a COMMAND, or of encode's TYPE: markora help "
-       "[COMMAND [TYPE]]",
-       helpCommand},
-  };
-  return commands;
-}
-
-std::string commandOutput(const Arguments& words, const ToolStreams& streams,
-                          const OutOfMemoryWatch& watch) {
-  std::ostringstream output;
-  std::ostringstream error;
-  const ToolStreams captured{streams.input, output, false, error};
-  Arguments arguments = {"markora"};
-  arguments.insert(arguments.end(), words.begin(), words.end());
-  CommandPath path;
-  try {
-    runCommand(arguments, captured, path, watch);
-  } catch (const UsageError&) {
-    // Words that name nothing have nothing to list.
-    return std::string();
-  }
-  watch.check();
-  return output.str();
-}
 
 int runCommandLine(const std::vector<std::string>& arguments, const ToolStreams& streams) {
   const OutOfMemoryWatch watch;

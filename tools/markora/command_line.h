@@ -1,4 +1,4 @@
-// The tool's command line: the encode, decode and names commands, their options and help,
+// The tool's command line: the command that runs (command_parsing.h holds the table of them),
 // and the exit code of every failure (tool_errors.h).
 #ifndef MARKORA_TOOL_COMMAND_LINE_H
 #define MARKORA_TOOL_COMMAND_LINE_H

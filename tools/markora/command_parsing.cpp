@@ -3,212 +3,95 @@
 #include "suggestion.h"
 #include "text_display.h"
 #include "tool_errors.h"
+#include "value_arguments.h"
 
 #include <markora_catalog/types.h>
 
 #include <algorithm>
-#include <map>
-#include <memory>
-#include <utility>
+#include <functional>
 
 namespace markora_tool {
-
-const char* const kExitCodes =
-    "Exit codes: 0 done; 1 the input ends inside a value or is damaged; 2 the command line is "
-    "wrong; 3 a file or stream cannot be read or written; 4 a fault of the tool.";
-const char* const kDiffExitCodes =
-    "Exit codes, as cmp gives them: 0 the captures hold the same values; 1 they differ, or "
-    "either is damaged; 2 the command line is wrong; 3 a capture cannot be read, or the "
-    "report written; 4 a fault of the tool.";
-const char* const kEncodeUsage = "markora encode TYPE [--FIELD VALUE ...]";
-
 namespace {
 
-// The parser takes "--prefix=" for an option whose value is the next argument. An argument
-// never holds a NUL, so one marks the empty value: alone it is the value "", after an equals
-// sign it is a whole "--name=" that the parser took as another option's value.
-constexpr char kEmptyValueMark = '\0';
-
-// "--prefix=": the empty value of an option that takes one, which the parser also takes
-// whole for the value of an option before it.
-bool isEmptyValue(const std::string& argument, const std::vector<std::string>& value_options) {
-  return argument.size() > 3 && argument.back() == '=' &&
-         std::find(value_options.begin(), value_options.end(),
-                   argument.substr(0, argument.size() - 1)) != value_options.end();
-}
-
-Arguments markEmptyValues(Arguments arguments, const std::vector<std::string>& value_options) {
-  for (std::string& argument : arguments) {
-    if (argument == "--") {
-      break;
-    }
-    if (isEmptyValue(argument, value_options)) {
-      argument += kEmptyValueMark;
-    }
-  }
-  return arguments;
-}
-
-// The help's own usage lines, true to what the command takes: its operands and then
-// [OPTIONS], or the lines the command gives, in place of the parser's "[OPTIONS] [SUBCOMMAND]".
-class ToolFormatter : public CLI::Formatter {
- public:
-  explicit ToolFormatter(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-
-  // "markora decode TYPE [FILE] [OPTIONS]"
-  std::string operandsUsage(const CLI::App& app) const {
-    std::string line = app.get_name();
-    for (const CLI::Option* operand :
-         app.get_options([](const CLI::Option* option) { return option->get_positional(); })) {
-      line += " " + make_option_usage(operand);
-    }
-    return line + " [OPTIONS]";
-  }
-
-  std::string make_usage(const CLI::App* app, std::string /*name*/) const override {
-    std::vector<std::string> lines = lines_;
-    if (lines.empty()) {
-      lines.push_back(operandsUsage(*app));
-    }
-    std::string usage = "Usage:";
-    for (const std::string& line : lines) {
-      usage += (usage == "Usage:" ? " " : "\n       ") + line;
-    }
-    return usage + "\n";
-  }
-
- private:
-  std::vector<std::string> lines_;
-};
-
-bool takesValue(const CLI::Option& option) { return option.get_items_expected_max() > 0; }
-
-// What the parser takes for an option rather than a value: a word that starts with a dash,
-// but for "-" and a negative number.
+// An option starts with a dash on every platform: "/x" is an operand on Windows too, and "-"
+// (standard input) and a negative number are values.
 bool looksLikeOption(const std::string& word) {
   return word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
 }
 
-const CLI::Option* optionNamed(const CLI::App& app, const std::string& name) {
-  for (const CLI::Option* option : app.get_options()) {
-    if (!option->get_positional() && option->check_name(name)) {
-      return option;
+bool takesValue(const Option& option) { return !option.value_name.empty(); }
+
+// "--prefix=": the empty value of an option that takes one, which may also be given whole as
+// the value of the option before it.
+bool isEmptyValue(const Command& command, const std::string& word) {
+  const Option* option = word.size() > 3 && word.back() == '='
+                             ? optionNamed(command, word.substr(0, word.size() - 1))
+                             : nullptr;
+  return option != nullptr && takesValue(*option);
+}
+
+bool excludes(const Command& command, const std::string& a, const std::string& b) {
+  const std::vector<std::string>& excluded = optionNamed(command, a)->excludes;
+  return std::find(excluded.begin(), excluded.end(), b) != excluded.end();
+}
+
+}  // namespace
+
+const std::string* Parsed::value(const Option& option) const {
+  for (const auto& [name, value] : options) {
+    if (name == option.name) {
+      return &value;
     }
   }
   return nullptr;
 }
 
-std::vector<std::string> optionNames(const CLI::App& app) {
-  std::vector<std::string> names;
-  for (const CLI::Option* option : app.get_options()) {
-    if (!option->get_positional() && !option->get_group().empty()) {
-      for (const std::string& name : option->get_lnames()) {
-        names.push_back("--" + name);
-      }
-    }
-  }
-  return names;
+std::optional<std::uint64_t> Parsed::count(const Option& option) const {
+  const std::string* text = value(option);
+  return text == nullptr ? std::nullopt : std::optional(parseCount(option.name, *text));
 }
 
-// The tool's own reading of the words before the parser's, so that each mistake is told in
-// the tool's words: an unknown option (with the nearest name), an option without its value or
-// with one it does not take, one given twice, two that exclude each other, a missing operand.
-// Returns false where help is asked for, which the parser then gives whatever else is wrong.
-bool checkWords(const CLI::App& app, const Arguments& arguments, bool operands_only,
-                const std::vector<std::string>& value_options) {
-  std::optional<std::string> mistake;
-  const auto note = [&](std::string message) {
-    if (!mistake) {
-      mistake = std::move(message);
-    }
-  };
-  std::map<const CLI::Option*, int> given;
-  std::vector<const CLI::Option*> order;
-  std::size_t operands = 0;
-  bool ended = operands_only;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& word = arguments[i];
-    if (!ended && word == "--") {
-      ended = true;
-      continue;
-    }
-    if (ended || !looksLikeOption(word)) {
-      ++operands;
-      continue;
-    }
-    if (isHelp(word)) {
-      return false;
-    }
-    const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
-    const std::string name = word.substr(0, equals);
-    const CLI::Option* option = optionNamed(app, name);
-    if (option == nullptr || option->get_group().empty()) {
-      note("unknown option " + escapeControls(name) + didYouMean(name, optionNames(app)));
-      continue;
-    }
-    if (takesValue(*option) && equals == std::string::npos) {
-      if (i + 1 == arguments.size() || arguments[i + 1] == "--" ||
-          (looksLikeOption(arguments[i + 1]) &&
-           !isEmptyValue(arguments[i + 1], value_options))) {
-        std::string needs = name + " needs a value";
-        if (i + 1 < arguments.size() && arguments[i + 1] != "--") {
-          needs += "; a value that starts with a dash goes after an equals sign: " + name + "=" +
-                   escapeControls(arguments[i + 1]);
-        }
-        note(needs);
-        continue;
-      }
-      ++i;
-    } else if (!takesValue(*option) && equals != std::string::npos) {
-      note(name + " takes no value, and is given '" + escapeControls(word.substr(equals + 1)) +
-           "'");
-    }
-    if (++given[option] == 2) {
-      note(name + " is given twice");
-    }
-    order.push_back(option);
-  }
-  for (const CLI::Option* option : order) {
-    for (const CLI::Option* other : option->get_excludes()) {
-      if (given.count(other) != 0) {
-        note(option->get_name() + " and " + other->get_name() + " cannot be given together");
-      }
-    }
-  }
-  std::size_t index = 0;
-  for (const CLI::Option* operand :
-       app.get_options([](const CLI::Option* option) { return option->get_positional(); })) {
-    if (index++ >= operands && operand->get_required()) {
-      note(operand->get_name() == "TYPE"
-               ? "a TYPE is required, one of " + markora_catalog::typeNames()
-               : operand->get_name() + " is required: " + ToolFormatter({}).operandsUsage(app));
-    }
-  }
-  if (mistake) {
-    throw UsageError(*mistake + helpHint(app.get_name()));
-  }
-  return true;
+std::string Parsed::operand(std::size_t index) const {
+  return index < operands.size() ? operands[index] : std::string();
 }
 
-// For the shell's completion: what the command takes, a line each.
-void listOptions(const CLI::App& app, std::ostream& out) {
-  for (const CLI::Option* option : app.get_options()) {
-    if (option->get_positional()) {
-      out << "operand " << option->get_name() << '\n';
-    } else if (!option->get_group().empty()) {
-      for (const std::string& name : option->get_lnames()) {
-        out << (takesValue(*option) ? "option --" : "flag --") << name << '\n';
-      }
-    }
+std::string usageLine(const Command& command) {
+  std::string line = command.path;
+  for (const Operand& operand : command.operands) {
+    line += operand.required ? " " + operand.name : " [" + operand.name + "]";
   }
+  for (const Option& option : command.options) {
+    line += option.required ? " " + option.name + " " + option.value_name : "";
+  }
+  return line + " [OPTIONS]";
 }
 
-}  // namespace
+const Option* optionNamed(const Command& command, const std::string& name) {
+  for (const Option& option : command.options) {
+    if (option.name == name) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
 
-const char* const kListOptions = "--list-options";
+bool isHelp(const std::string& word) { return word == "-h" || word == "--help"; }
+bool isOption(const std::string& word) { return !word.empty() && word[0] == '-'; }
 
-void setUsage(CLI::App& app, std::vector<std::string> lines) {
-  app.formatter(std::make_shared<ToolFormatter>(std::move(lines)));
+std::string helpHint(const std::string& path) {
+  return "\nRun '" + path + " --help' for the options.";
+}
+
+UsageError unexpected(const std::string& path, const Arguments& words, std::size_t first) {
+  std::string shown;
+  for (std::size_t i = first; i < words.size(); ++i) {
+    shown += (shown.empty() ? "'" : "' '") + words[i];
+  }
+  return UsageError(
+      escapeControls(std::string(words.size() - first > 1 ? "unexpected arguments "
+                                                          : "unexpected argument ") +
+                     shown + "'") +
+      helpHint(path));
 }
 
 void refuseTerminalInput(const ByteSource& source, const std::string& shown, bool force) {
@@ -220,84 +103,121 @@ void refuseTerminalInput(const ByteSource& source, const std::string& shown, boo
   }
 }
 
-std::string unmarked(std::string value) {
-  if (!value.empty() && value.back() == kEmptyValueMark) {
-    value.pop_back();
+void refuseEmptyName(const std::string& what, const std::string& name) {
+  if (name.empty()) {
+    throw UsageError(what + " is an empty file name, which names no file; give a file name, or "
+                            "- for standard input");
   }
-  return value;
 }
 
-std::optional<Extra> firstExtra(const CLI::App& app) {
-  std::optional<Extra> extra;
-  bool after_dashes = false;
-  for (const std::string& word : app.remaining()) {
-    // The parser keeps the first "--" among them, as the mark of where the options end.
-    if (word == "--" && !after_dashes) {
-      after_dashes = true;
+Scan scanWords(const Command& command, const Arguments& words, bool operands_only,
+               const std::function<void(std::string)>& note) {
+  Scan scan;
+  Parsed& parsed = scan.parsed;
+  bool& ended = scan.ended;
+  ended = operands_only;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (!ended && word == "--") {
+      ended = true;
+      parsed.before_dashes = parsed.operands.size();
       continue;
     }
-    if (!extra) {
-      extra = Extra{word, after_dashes, {}};
+    if (ended || !looksLikeOption(word)) {
+      parsed.operands.push_back(word);
+      continue;
     }
-    extra->all.push_back(word);
+    if (isHelp(word)) {
+      scan.help = true;
+      continue;
+    }
+    const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+    const std::string name = word.substr(0, equals);
+    const Option* option = optionNamed(command, name);
+    if (option == nullptr) {
+      std::vector<std::string> names;
+      for (const Option& candidate : command.options) {
+        names.push_back(candidate.name);
+      }
+      note("unknown option " + escapeControls(name) + didYouMean(name, names));
+      continue;
+    }
+    std::string value;
+    if (takesValue(*option) && equals == std::string::npos) {
+      if (i + 1 == words.size() || words[i + 1] == "--" ||
+          (looksLikeOption(words[i + 1]) && !isEmptyValue(command, words[i + 1]))) {
+        note(name + " needs a value" +
+             (i + 1 < words.size() && words[i + 1] != "--"
+                  ? "; a value that starts with a dash goes after an equals sign: " + name +
+                        "=" + escapeControls(words[i + 1])
+                  : std::string()));
+        scan.waiting = i + 1 == words.size() ? option : nullptr;
+        continue;
+      }
+      value = words[++i];
+    } else if (!takesValue(*option) && equals != std::string::npos) {
+      note(name + " takes no value, and is given '" + escapeControls(word.substr(equals + 1)) +
+           "'");
+    } else if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    }
+    if (parsed.has(*option)) {
+      note(name + " is given twice");
+    } else {
+      parsed.options.emplace_back(name, value);
+    }
   }
-  return extra;
+  if (!ended) {
+    parsed.before_dashes = parsed.operands.size();
+  }
+  return scan;
 }
 
-void refuseExtras(const CLI::App& app) {
-  if (const std::optional<Extra> extra = firstExtra(app)) {
-    throw UsageError(escapeControls(notExpected(*extra)) + helpHint(app.get_name()));
+std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
+                                 bool operands_only) {
+  // The first mistake is told; help, asked for anywhere among the options, comes first.
+  std::optional<std::string> mistake;
+  const auto note = [&](std::string message) {
+    if (!mistake) {
+      mistake = std::move(message);
+    }
+  };
+  Scan scan = scanWords(command, words, operands_only, note);
+  if (scan.help) {
+    return std::nullopt;
   }
-}
-
-std::string notExpected(const Extra& extra) {
-  std::string words;
-  for (const std::string& word : extra.all) {
-    words += (words.empty() ? "'" : "' '") + word;
+  Parsed& parsed = scan.parsed;
+  for (const auto& [a, a_value] : parsed.options) {
+    for (const auto& [b, b_value] : parsed.options) {
+      if (a != b && (excludes(command, a, b) || excludes(command, b, a))) {
+        note(a + " and " + b + " cannot be given together");
+      }
+    }
   }
-  return std::string(extra.all.size() > 1 ? "unexpected arguments " : "unexpected argument ") +
-         words + "'";
-}
-
-std::string helpHint(const std::string& name) {
-  return "\nRun '" + name + " --help' for the options.";
-}
-
-bool parseFlat(CLI::App& app, Arguments arguments, bool operands_only,
-               const std::vector<std::string>& value_options, const ToolStreams& streams,
-               const OutOfMemoryWatch& watch) {
-  if (!std::dynamic_pointer_cast<ToolFormatter>(app.get_formatter())) {
-    setUsage(app, {});
+  for (std::size_t i = 0; i < command.operands.size(); ++i) {
+    const Operand& operand = command.operands[i];
+    if (i >= parsed.operands.size() && operand.required) {
+      note(operand.name == "TYPE" ? "a TYPE is required, one of " + markora_catalog::typeNames()
+                                  : operand.name + " is required: " + usageLine(command));
+    }
   }
-  if (!operands_only && !arguments.empty() && arguments.front() == kListOptions) {
-    listOptions(app, streams.output);
-    return false;
+  for (const Option& option : command.options) {
+    if (option.required && !parsed.has(option)) {
+      note(option.name + " is required");
+    }
   }
-  if (!checkWords(app, arguments, operands_only, value_options)) {
-    const std::string help = app.help();
-    watch.check();
-    streams.output << help;
-    return false;
+  if (mistake) {
+    throw UsageError(*mistake + helpHint(command.path));
   }
-  if (operands_only) {
-    arguments.insert(arguments.begin(), "--");
-  } else {
-    arguments = markEmptyValues(std::move(arguments), value_options);
+  if (!command.reads_extras && parsed.operands.size() > command.operands.size()) {
+    throw unexpected(command.path, parsed.operands, command.operands.size());
   }
-  std::reverse(arguments.begin(), arguments.end());
-  try {
-    app.parse(arguments);
-  } catch (const CLI::CallForHelp&) {
-    const std::string help = app.help();
-    // The parser builds its help in a string stream, which a failed allocation cuts short.
-    watch.check();
-    streams.output << help;
-    return false;
-  } catch (const CLI::ParseError& error) {
-    watch.check();
-    throw UsageError(escapeControls(error.what()) + helpHint(app.get_name()));
+  for (std::size_t i = 0; i < command.operands.size() && i < parsed.operands.size(); ++i) {
+    if (command.operands[i].file_name) {
+      refuseEmptyName(command.operands[i].name, parsed.operands[i]);
+    }
   }
-  return true;
+  return std::move(parsed);
 }
 
 }  // namespace markora_tool

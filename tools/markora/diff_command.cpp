@@ -10,49 +10,19 @@
 #include "platform_io.h"
 #include "value_arguments.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace markora_tool {
 
-void diffCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                 CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
-  CLI::App app("Compare two captures value by value: each value that differs, with its first "
-               "differing field and that field's offset in each, then the values one has and "
-               "the other lacks",
-               "markora diff");
-  app.allow_extras();
-  app.footer(kDiffExitCodes);
-  std::string type;
-  std::string first;
-  std::string second;
-  std::string max_length;
-  bool force = false;
-  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
-      ->required()
-      ->type_name("");
-  app.add_option("A", first, "the first capture (-: standard input)")->required()->type_name("");
-  app.add_option("B", second, "the second capture (-: standard input)")
-      ->required()
-      ->type_name("");
-  const CLI::Option* max_length_option =
-      app.add_option("--max-length", max_length,
-                     "the most bytes a length prefix may say (default " +
-                         std::to_string(kDefaultMaxLength) + "); one that says more is damage")
-          ->type_name("N");
-  app.add_flag("--force", force, "read the bytes also where they come from a terminal");
-  if (!parseFlat(app, arguments, operands_only, {"--max-length"}, streams, watch)) {
-    return;
-  }
-  refuseExtras(app);
+void diffBody(const Command& /*command*/, const Parsed& parsed, const ToolStreams& streams) {
+  const std::string type = parsed.operand(0);
+  const std::string first = parsed.operand(1);
+  const std::string second = parsed.operand(2);
   checkType(type);
-  std::uint64_t limit = kDefaultMaxLength;
-  if (max_length_option->count() != 0) {
-    limit = parseCount("--max-length", unmarked(max_length));
-  }
+  const std::uint64_t limit = parsed.count(kMaxLength).value_or(kDefaultMaxLength);
+  const bool force = parsed.has(kForceInput);
   if (first == "-" && second == "-") {
     throw UsageError("A and B are both standard input, which can be read once");
   }

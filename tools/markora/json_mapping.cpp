@@ -4,8 +4,6 @@
 #include "tool_errors.h"
 #include "unicode_text.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,8 +13,6 @@
 
 namespace markora_tool {
 namespace {
-
-using Json = nlohmann::json;
 
 constexpr std::uint64_t kDefaultNan = 0x7FF8000000000000;
 // A message shows this many characters of what it found at most.
@@ -64,309 +60,65 @@ bool isIntegerText(std::string_view text) {
   return text.find_first_of(".eE") == std::string_view::npos;
 }
 
-// Whether the integer written as text (JSON's: an optional minus, no leading zeros) is value,
-// the double read from it. The parser reads as a double only an integer beyond 64 bits,
-// where every double is a whole number: its decimal digits are made exactly, by doubling.
-bool holdsExactly(std::string_view text, double value) {
-  if (!std::isfinite(value)) {
-    return false;
+// The digits of a double's shortest form written out as an integer, as jq and JavaScript
+// write a large double ("7654462611430479000000" for 7.654462611430479e21); "" where that
+// form has a fraction.
+std::string shortestIntegerForm(double magnitude) {
+  char text[32];
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+  const std::string_view scientific(text, static_cast<std::size_t>(written.ptr - text));
+  const std::size_t mark = scientific.find('e');
+  std::string digits;
+  for (const char c : scientific.substr(0, mark)) {
+    if (c != '.') {
+      digits += c;
+    }
+  }
+  std::string_view exponent_text = scientific.substr(mark + 1);
+  if (!exponent_text.empty() && exponent_text.front() == '+') {
+    exponent_text.remove_prefix(1);
   }
   int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);
-  constexpr int kMantissaBits = std::numeric_limits<double>::digits;
-  if (exponent < kMantissaBits) {
-    return false;  // not a case the parser makes
+  std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+  const long zeros = long{exponent} + 1 - static_cast<long>(digits.size());
+  return zeros < 0 ? std::string() : digits + std::string(static_cast<std::size_t>(zeros), '0');
+}
+
+// The double an integer literal (JSON's: an optional minus, no leading zeros) stands for: the
+// nearest, where the literal is its exact value or its shortest form written as an integer.
+// Any other literal claims digits no double holds, and is refused with the form to write.
+double doubleOfInteger(const JsonNode& json, const std::string& field) {
+  std::string_view digits = json.text;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) {
+    digits.remove_prefix(1);
   }
-  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, kMantissaBits));
-  std::string digits;  // the least significant first, as numbers 0 to 9
-  for (; mantissa != 0; mantissa /= 10) {
-    digits += static_cast<char>(mantissa % 10);
+  double magnitude = 0;
+  const std::from_chars_result read =
+      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  if (read.ec != std::errc() || read.ptr != digits.data() + digits.size()) {
+    throw JsonValueError(field, describeJson(json) + " is beyond the largest double, " +
+                                    "1.7976931348623157e308");
   }
-  for (int doubling = exponent - kMantissaBits; doubling > 0; --doubling) {
-    int carry = 0;
-    for (char& digit : digits) {
-      const int twice = digit * 2 + carry;
-      digit = static_cast<char>(twice % 10);
-      carry = twice / 10;
-    }
-    if (carry != 0) {
-      digits += static_cast<char>(carry);
-    }
+  char exact[512];
+  const std::to_chars_result written =
+      std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::fixed);
+  const std::string shortest = shortestIntegerForm(magnitude);
+  if (digits != std::string_view(exact, static_cast<std::size_t>(written.ptr - exact)) &&
+      digits != shortest) {
+    throw JsonValueError(field, describeJson(json) + " has more digits than a double holds: " +
+                                    "the nearest double is " + (negative ? "-" : "") + shortest +
+                                    "; write that, or a number with a fraction " +
+                                    "or an exponent");
   }
-  if (!text.empty() && text.front() == '-') {
-    text.remove_prefix(1);
-  }
-  if (text.size() != digits.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] - '0' != digits[digits.size() - 1 - i]) {
-      return false;
-    }
-  }
-  return true;
+  return negative ? -magnitude : magnitude;
 }
 
 const char* const kDoubleForms =
     "a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" with the 16 hex digits of a NaN";
 
 }  // namespace
-
-namespace {
-
-// The members of a value's line that encode does not read: they tell where a value was.
-bool isIgnoredMember(std::string_view key) {
-  return key == "number" || key == "offset" || key == "size";
-}
-
-bool isNumberCharacter(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
-// Builds a JsonNode from the parser's events, none deeper than kJsonDepthLimit and no more
-// than kJsonValueLimit of them. An array or object that is the value of a member the line
-// does not read is kept as its kind alone, its contents passed over as they are parsed.
-class NodeBuilder : public nlohmann::json_sax<Json> {
- public:
-  explicit NodeBuilder(std::string_view text) : text_(text) {}
-
-  bool null() override {
-    return add(JsonNode::Kind::null, [](JsonNode&) {});
-  }
-  bool boolean(bool value) override {
-    return add(JsonNode::Kind::boolean, [&](JsonNode& node) { node.boolean = value; });
-  }
-  bool number_integer(number_integer_t value) override {
-    const std::string_view text = nextNumber();
-    return add(JsonNode::Kind::integer, [&](JsonNode& node) {
-      node.integer = value;
-      node.text = text;
-    });
-  }
-  bool number_unsigned(number_unsigned_t value) override {
-    const std::string_view text = nextNumber();
-    return add(JsonNode::Kind::unsigned_integer, [&](JsonNode& node) {
-      node.unsigned_integer = value;
-      node.text = text;
-    });
-  }
-  bool number_float(number_float_t value, const string_t& text) override {
-    nextNumber();
-    return add(JsonNode::Kind::real, [&](JsonNode& node) {
-      node.real = value;
-      node.text = text;
-    });
-  }
-  bool string(string_t& value) override {
-    return add(JsonNode::Kind::string, [&](JsonNode& node) { node.text = std::move(value); });
-  }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return open(JsonNode::Kind::object); }
-  bool key(string_t& key) override {
-    if (skip_ != 0) {
-      return true;
-    }
-    for (const auto& member : open_.back()->members) {
-      if (member.first == key) {
-        return fail(pathTo(key), "given twice in one object, and which of the two was meant "
-                                 "cannot be told");
-      }
-    }
-    key_ = std::move(key);
-    return true;
-  }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(JsonNode::Kind::array); }
-  bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&,
-                   const nlohmann::json::exception& error) override {
-    if (!value_error_) {
-      error_ = error.what();
-    }
-    return false;
-  }
-
-  JsonNode& root() { return root_; }
-  const std::string& error() const { return error_; }
-  // Set where the text is JSON but holds no value of the line, with the field it is in.
-  bool valueError() const { return value_error_; }
-  const std::string& field() const { return field_; }
-
- private:
-  // A scalar, filled in by fill, unless it is inside a value passed over.
-  template <typename Fill>
-  bool add(JsonNode::Kind kind, Fill&& fill) {
-    if (skip_ != 0) {
-      return true;
-    }
-    JsonNode* node = place(kind);
-    if (node == nullptr) {
-      return false;
-    }
-    fill(*node);
-    return true;
-  }
-
-  // The node the next value goes into: the root, an object's member or an array's element;
-  // nullptr, with the error set, past kJsonValueLimit.
-  JsonNode* place(JsonNode::Kind kind) {
-    if (++values_ > kJsonValueLimit) {
-      fail("", "holds more than " + std::to_string(kJsonValueLimit) +
-                   " JSON values, far more than a line of any value has");
-      return nullptr;
-    }
-    JsonNode* node = &root_;
-    if (!open_.empty()) {
-      JsonNode& parent = *open_.back();
-      if (parent.kind == JsonNode::Kind::object) {
-        parent.members.emplace_back(std::move(key_), JsonNode());
-        node = &parent.members.back().second;
-      } else {
-        parent.elements.emplace_back();
-        node = &parent.elements.back();
-      }
-    }
-    node->kind = kind;
-    return node;
-  }
-
-  // A node's children are added while it is open, and no sibling of it then: the pointers to
-  // the open ones stay valid.
-  bool open(JsonNode::Kind kind) {
-    if (open_.size() + skip_ >= kJsonDepthLimit) {
-      error_ = "nested deeper than " + std::to_string(kJsonDepthLimit) + " levels";
-      return false;
-    }
-    if (skip_ != 0) {
-      ++skip_;
-      return true;
-    }
-    const bool ignored = open_.size() == 1 && open_[0]->kind == JsonNode::Kind::object &&
-                         isIgnoredMember(key_);
-    const std::string key =
-        open_.empty() || open_.back()->kind == JsonNode::Kind::array ? std::string() : key_;
-    JsonNode* node = place(kind);
-    if (node == nullptr) {
-      return false;
-    }
-    if (ignored) {
-      skip_ = 1;
-    } else {
-      open_.push_back(node);
-      keys_.push_back(key);
-    }
-    return true;
-  }
-
-  bool close() {
-    if (skip_ != 0) {
-      --skip_;
-    } else {
-      open_.pop_back();
-      keys_.pop_back();
-    }
-    return true;
-  }
-
-  // The field a key of the innermost open object names, as the text form labels it: the
-  // record's fields without the "fields" of the line around them.
-  std::string pathTo(const std::string& key) const {
-    std::string path;
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-      if (keys_[i].empty() || (i == 1 && keys_[i] == "fields")) {
-        continue;
-      }
-      path += keys_[i] + '.';
-    }
-    return path + key;
-  }
-
-  bool fail(std::string field, std::string message) {
-    value_error_ = true;
-    field_ = std::move(field);
-    error_ = std::move(message);
-    return false;
-  }
-
-  // The text of the next number of the line, which the parser has read up to its end: it
-  // gives an integer's value alone, and for a double "-0" is not 0.
-  std::string_view nextNumber() {
-    while (scanned_ < text_.size()) {
-      const char c = text_[scanned_];
-      if (c == '"') {
-        for (++scanned_; scanned_ < text_.size() && text_[scanned_] != '"'; ++scanned_) {
-          if (text_[scanned_] == '\\') {
-            ++scanned_;
-          }
-        }
-        ++scanned_;
-      } else if (c == '-' || (c >= '0' && c <= '9')) {
-        const std::size_t start = scanned_;
-        while (scanned_ < text_.size() && isNumberCharacter(text_[scanned_])) {
-          ++scanned_;
-        }
-        return text_.substr(start, scanned_ - start);
-      } else {
-        ++scanned_;
-      }
-    }
-    return {};
-  }
-
-  std::string_view text_;
-  std::size_t scanned_ = 0;  // in text_, up to the end of the last number given
-  JsonNode root_;
-  std::vector<JsonNode*> open_;
-  std::vector<std::string> keys_;  // the key each open node is the value of, "" for none
-  std::string key_;
-  std::size_t skip_ = 0;  // the depth inside a value passed over, 0 outside one
-  std::size_t values_ = 0;
-  std::string error_;
-  std::string field_;
-  bool value_error_ = false;
-};
-
-// The parser's message without its "[json.exception.parse_error.101] " tag, and with the
-// column alone of where it stopped: its line is always 1, the line of input is told before.
-std::string parserMessage(std::string_view text) {
-  const std::size_t tag_end = text.find("] ");
-  if (text.substr(0, 1) == "[" && tag_end != std::string_view::npos) {
-    text.remove_prefix(tag_end + 2);
-  }
-  constexpr std::string_view kLineOne = "parse error at line 1, ";
-  if (text.substr(0, kLineOne.size()) == kLineOne) {
-    return "at " + escapeControls(text.substr(kLineOne.size()));
-  }
-  return escapeControls(text);
-}
-
-}  // namespace
-
-const JsonNode* JsonNode::find(std::string_view key) const {
-  for (const auto& member : members) {
-    if (member.first == key) {
-      return &member.second;
-    }
-  }
-  return nullptr;
-}
-
-JsonNode parseJson(std::string_view text) {
-  // The parser takes a NUL for the end of its input, and would end the line there.
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
-    const auto column = static_cast<const char*>(nul) - text.data() + 1;
-    throw JsonValueError("", "not JSON: at column " + std::to_string(column) +
-                                 ": a NUL byte, which JSON holds only as \\u0000 in a string");
-  }
-  NodeBuilder builder(text);
-  if (!Json::sax_parse(text, &builder)) {
-    if (builder.valueError()) {
-      throw JsonValueError(builder.field(), builder.error());
-    }
-    throw JsonValueError("", "not JSON: " + parserMessage(builder.error()));
-  }
-  return std::move(builder.root());
-}
 
 std::string describeJson(const JsonNode& json) {
   switch (json.kind) {
@@ -433,35 +185,12 @@ int intFromJson(const JsonNode& json, const std::string& field) {
 }
 
 double doubleFromJson(const JsonNode& json, const std::string& field) {
+  // An integer too long for the parser's integers comes as a double, with its text.
+  if (json.isInteger() || (json.kind == JsonNode::Kind::real && isIntegerText(json.text))) {
+    return doubleOfInteger(json, field);
+  }
   if (json.kind == JsonNode::Kind::real) {
-    // An integer too long for the parser's integers comes as a double, rounded.
-    if (isIntegerText(json.text) && !holdsExactly(json.text, json.real)) {
-      throw JsonValueError(field, describeJson(json) + " has no exact double; write it as " +
-                                      "a number with a fraction or an exponent");
-    }
     return json.real;
-  }
-  if (json.kind == JsonNode::Kind::integer && json.text == "-0") {
-    return -0.0;
-  }
-  if (json.isInteger()) {
-    // Only where the double holds it exactly: a capture is made of exact values.
-    if (json.kind == JsonNode::Kind::unsigned_integer) {
-      const std::uint64_t whole = json.unsigned_integer;
-      const auto value = static_cast<double>(whole);
-      if (value < 18446744073709551616.0 && static_cast<std::uint64_t>(value) == whole) {
-        return value;
-      }
-    } else {
-      const std::int64_t whole = json.integer;
-      const auto value = static_cast<double>(whole);
-      if (value >= -9223372036854775808.0 && value < 9223372036854775808.0 &&
-          static_cast<std::int64_t>(value) == whole) {
-        return value;
-      }
-    }
-    throw JsonValueError(field, describeJson(json) + " has no exact double; write it as " +
-                                    "a number with a fraction or an exponent");
   }
   if (json.kind == JsonNode::Kind::string) {
     const std::string& text = json.text;
@@ -525,7 +254,7 @@ void checkLineKeys(const JsonNode& line, std::string_view type, bool record) {
         throw JsonValueError("type", "expected \"" + std::string(type) + "\", got " +
                                          describeJson(member.second));
       }
-    } else if (isIgnoredMember(key)) {
+    } else if (isWhereMember(key)) {
       const JsonNode& where = member.second;
       if (!(where.kind == JsonNode::Kind::unsigned_integer ||
             (where.kind == JsonNode::Kind::integer && where.integer >= 0))) {
@@ -559,6 +288,13 @@ std::vector<NonCanonicalByte> noncanonicalFromJson(const JsonNode& line) {
       throw JsonValueError(
           "noncanonical",
           "expected {\"field\": LABEL, \"byte\": 2 to 255}, got " + describeJson(item));
+    }
+    for (const NonCanonicalByte& before : bytes) {
+      if (before.field == field->text) {
+        throw JsonValueError("noncanonical", "field " + escapeControls(field->text) +
+                                                 " is given twice, and which of the two bytes "
+                                                 "was meant cannot be told");
+      }
     }
     bytes.push_back(
         NonCanonicalByte{field->text, 0, static_cast<unsigned char>(byte->unsigned_integer)});

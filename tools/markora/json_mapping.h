@@ -5,7 +5,8 @@
 //   double       a JSON number in the shortest form that reads back to the same bits ("-0.0"
 //                keeps its sign); "inf" and "-inf"; a NaN as "nan:0x" and the 16 hex digits
 //                of its bits ("nan:0x7FF8000000000000"); encode also takes "nan" for that
-//                one, and a JSON integer that a double holds exactly
+//                one, and a JSON integer that is a double's exact value or its shortest
+//                digits written out as an integer, as jq writes a large double
 //   string       a JSON string where the bytes are valid UTF-8, escaped to ASCII; otherwise
 //                {"hex": "FF00..."}, two hex digits a byte (encode takes either for any string)
 //   enumeration  the enumerator's name, or the number where the value names none
@@ -17,15 +18,14 @@
 // "noncanonical" lists the presence bytes other than 00 and 01, each with its field, offset
 // and byte, so that encode writes them back.
 //
-// The JSON library parses every line and gives the digits of every double; strings and the
-// other numbers are written here, byte for byte as its dump writes them. Neither direction
-// holds a nested document of the library's, whose destruction allocates: a line is written
-// piece by piece into one buffer, and read into a JsonNode, so that exhausted memory is told
-// like everywhere else in the tool rather than ending the process in a destructor.
+// The JSON library parses every line (json_node.h) and gives the digits of every double;
+// strings and the other numbers are written here, byte for byte as its dump writes them. A
+// line is written piece by piece into one buffer, and read into a JsonNode.
 #ifndef MARKORA_TOOL_JSON_MAPPING_H
 #define MARKORA_TOOL_JSON_MAPPING_H
 
 #include "annotated_decode.h"
+#include "json_node.h"
 
 #include <markora_catalog/types.h>
 
@@ -48,50 +48,6 @@ inline std::uint64_t bitsOf(double value) {
   std::memcpy(&bits, &value, sizeof bits);
   return bits;
 }
-
-// A JSON document that holds no value of the type asked for. field is where, as the text form
-// labels it (text_box.min_x); empty for the object as a whole.
-class JsonValueError : public std::runtime_error {
- public:
-  JsonValueError(std::string field, const std::string& message)
-      : std::runtime_error(message), field_(std::move(field)) {}
-  const std::string& field() const { return field_; }
-
- private:
-  std::string field_;
-};
-
-// One parsed JSON value. Its nesting is bounded by the parser (kJsonDepthLimit), so that its
-// recursive destruction stays shallow.
-struct JsonNode {
-  enum class Kind { null, boolean, integer, unsigned_integer, real, string, array, object };
-  Kind kind = Kind::null;
-  bool boolean = false;
-  std::int64_t integer = 0;
-  std::uint64_t unsigned_integer = 0;
-  double real = 0;
-  std::string text;  // a string, or a number as it was written
-  std::vector<std::pair<std::string, JsonNode>> members;  // an object's, in order
-  std::vector<JsonNode> elements;                         // an array's
-
-  bool isInteger() const { return kind == Kind::integer || kind == Kind::unsigned_integer; }
-  // The member named key, or nullptr.
-  const JsonNode* find(std::string_view key) const;
-};
-
-// Deeper than any value of the interface nests.
-constexpr std::size_t kJsonDepthLimit = 16;
-// Far more values (scalars, arrays and objects) than a line of any value holds, so that
-// what a line builds is bounded whatever it holds.
-constexpr std::size_t kJsonValueLimit = 256;
-
-// Parses one JSON text. Throws JsonValueError (no field) for one that is malformed, holds a
-// NUL byte, is nested deeper than kJsonDepthLimit or holds more than kJsonValueLimit values,
-// with what the parser says and where; and JsonValueError with the field for a key given
-// twice in one object. A number keeps its text as written, so that -0 is told from 0. The
-// members of a line that encode does not read (number, offset, size) are kept as their kind
-// alone where they are an array or an object, whose contents are passed over unbuilt.
-JsonNode parseJson(std::string_view text);
 
 // "a string \"ab...\"", "an object": what a message says it found.
 std::string describeJson(const JsonNode& json);

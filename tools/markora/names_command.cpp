@@ -1,15 +1,12 @@
 // markora names: the enumerators of each enumeration with their numbers.
 #include "command_parsing.h"
 
-#include "out_of_memory.h"
 #include "suggestion.h"
 #include "text_display.h"
 #include "tool_errors.h"
 #include "type_dispatch.h"
 
 #include <markora_catalog/types.h>
-
-#include <CLI/CLI.hpp>
 
 #include <string>
 #include <string_view>
@@ -47,23 +44,8 @@ void printNames(std::ostream& out, const std::string& only) {
 
 }  // namespace
 
-void namesCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                  CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
-  if (!operands_only && !arguments.empty() && arguments.front() == "--complete") {
-    writeCompletions(Arguments(arguments.begin() + 1, arguments.end()), streams, watch);
-    return;
-  }
-  CLI::App app("List the enumerators of each enumeration with their numbers", "markora names");
-  app.allow_extras();
-  app.footer(kExitCodes);
-  std::string enumeration;
-  app.add_option("ENUM", enumeration, "only this one: " + catalog::typeNames(true))
-      ->type_name("");
-  if (!parseFlat(app, arguments, operands_only, {}, streams, watch)) {
-    return;
-  }
-  refuseExtras(app);
-  printNames(streams.output, enumeration);
+void namesBody(const Command& /*command*/, const Parsed& parsed, const ToolStreams& streams) {
+  printNames(streams.output, parsed.operand(0));
 }
 
 }  // namespace markora_tool

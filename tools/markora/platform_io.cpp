@@ -1,5 +1,7 @@
 #include "platform_io.h"
 
+#include "descriptor_calls.h"
+
 #include "text_display.h"
 #include "tool_errors.h"
 #include "unicode_text.h"
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <string_view>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #ifdef _WIN32
@@ -27,22 +30,33 @@
 #endif
 
 namespace markora_tool {
-namespace {
 
 #ifdef _WIN32
-constexpr int kStandardInput = 0;
 std::wstring wideName(const std::string& path) {
   const std::u16string wide = utf16FromUtf8(path);
   return std::wstring(wide.begin(), wide.end());
 }
+int closeDescriptor(int descriptor) { return ::_close(descriptor); }
+#else
+int closeDescriptor(int descriptor) { return ::close(descriptor); }
+#endif
+
+std::string quotedPath(const std::string& path) { return "'" + escapeControls(path) + "'"; }
+
+void failWith(const std::string& what, int error) {
+  if (error == ENOMEM) {
+    throw std::bad_alloc();
+  }
+  throw IoError(what + ": " + std::strerror(error));
+}
+
+namespace {
+
+#ifdef _WIN32
+constexpr int kStandardInput = 0;
 int openForReading(const std::string& path) {
   return ::_wopen(wideName(path).c_str(), _O_RDONLY | _O_BINARY);
 }
-int createForWriting(const std::string& path) {
-  return ::_wopen(wideName(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
-                  _S_IREAD | _S_IWRITE);
-}
-int closeDescriptor(int descriptor) { return ::_close(descriptor); }
 // _read and _write take an unsigned int count and return an int.
 unsigned int chunkOf(std::size_t size) {
   return static_cast<unsigned int>(size < INT_MAX ? size : INT_MAX);
@@ -68,10 +82,6 @@ constexpr int kStandardInput = STDIN_FILENO;
 int openForReading(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
-int createForWriting(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-}
-int closeDescriptor(int descriptor) { return ::close(descriptor); }
 long readDescriptor(int descriptor, unsigned char* buffer, std::size_t size) {
   return static_cast<long>(::read(descriptor, buffer, size));
 }
@@ -80,17 +90,8 @@ long writeDescriptor(int descriptor, const void* data, std::size_t size) {
 }
 #endif
 
-std::string quotedPath(const std::string& path) { return "'" + escapeControls(path) + "'"; }
+}  // namespace
 
-// A failure for lack of memory is the tool's exit 4, whatever call met it.
-[[noreturn]] void failWith(const std::string& what, int error) {
-  if (error == ENOMEM) {
-    throw std::bad_alloc();
-  }
-  throw IoError(what + ": " + std::strerror(error));
-}
-
-// All of the bytes, or the errno of the write that failed.
 int writeAll(int descriptor, const unsigned char* data, std::size_t size) {
   while (size != 0) {
     const long written = writeDescriptor(descriptor, data, size);
@@ -108,6 +109,8 @@ int writeAll(int descriptor, const unsigned char* data, std::size_t size) {
   }
   return 0;
 }
+
+namespace {
 
 #ifdef _WIN32
 // The UTF-8 text at data written to a console as UTF-16, a byte outside well-formed UTF-8 as
@@ -162,23 +165,6 @@ int writeConsole(HANDLE console, const unsigned char* data, std::size_t size,
 #endif
 
 }  // namespace
-
-void useBinaryStandardStreams() {
-#ifdef _WIN32
-  ::_setmode(::_fileno(stdin), _O_BINARY);
-  ::_setmode(::_fileno(stdout), _O_BINARY);
-#endif
-}
-
-bool isTerminal(int descriptor) {
-#ifdef _WIN32
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
-  DWORD mode = 0;
-  return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
-#else
-  return ::isatty(descriptor) != 0;
-#endif
-}
 
 // ---- DescriptorSource ----
 
@@ -235,6 +221,10 @@ std::optional<std::uint64_t> DescriptorSource::knownSize() const {
   }
 #endif
   return std::nullopt;
+}
+
+std::optional<FileIdentity> DescriptorSource::fileIdentity() const {
+  return identityOfDescriptor(descriptor_);
 }
 
 // ---- DescriptorOutput ----
@@ -300,97 +290,18 @@ int DescriptorOutput::sync() {
   return 0;
 }
 
-// ---- OutputFile ----
-
-OutputFile::OutputFile(int descriptor, std::string path)
-    : descriptor_(descriptor), path_(std::move(path)), name_(quotedPath(path_)) {}
-
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : descriptor_(other.descriptor_),
-      path_(std::move(other.path_)),
-      name_(std::move(other.name_)) {
-  other.descriptor_ = -1;
-}
-
-OutputFile::~OutputFile() {
-  if (descriptor_ >= 0) {
-    closeDescriptor(descriptor_);
-  }
-}
-
-OutputFile OutputFile::create(const std::string& path) {
-  const int descriptor = createForWriting(path);
-  if (descriptor < 0) {
-    failWith("cannot create " + quotedPath(path), errno);
-  }
-  return OutputFile(descriptor, path);
-}
-
-bool OutputFile::isTerminal() const {
-  if (markora_tool::isTerminal(descriptor_)) {
-    return true;
-  }
-#ifdef _WIN32
-  // GetConsoleMode wants read access, which a console opened for writing alone (CONOUT$)
-  // lacks: a character device is asked again through a handle that has it.
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor_));
-  if (::GetFileType(handle) != FILE_TYPE_CHAR) {
-    return false;
-  }
-  const HANDLE probe = ::CreateFileW(wideName(path_).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                     0, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  DWORD mode = 0;
-  const bool console = ::GetConsoleMode(probe, &mode) != 0;
-  ::CloseHandle(probe);
-  return console;
-#else
-  return false;
-#endif
-}
-
-void OutputFile::write(const unsigned char* data, std::size_t size) {
-  const int error = writeAll(descriptor_, data, size);
-  if (error != 0) {
-    failWith("cannot write " + name_, error);
-  }
-}
-
-void OutputFile::close() {
-  const int descriptor = descriptor_;
-  descriptor_ = -1;
-  if (closeDescriptor(descriptor) != 0) {
-    failWith("cannot write " + name_, errno);
-  }
-}
-
 // ---- The command line ----
 
 #ifdef _WIN32
 std::vector<std::string> commandLineArguments(int argc, const wchar_t* const* argv) {
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) {
-    const std::u16string wide(argv[i], argv[i] + std::wcslen(argv[i]));
-    char16_t unpaired = 0;
-    std::optional<std::string> argument = utf8FromUtf16(wide, &unpaired);
-    if (!argument) {
-      char code[8];
-      std::snprintf(code, sizeof code, "%04X", static_cast<unsigned int>(unpaired));
-      throw UsageError("argument " + std::to_string(i) +
-                       " holds a surrogate without its pair (U+" + code +
-                       "), which is no text: nothing can carry it in UTF-8");
-    }
-    arguments.push_back(std::move(*argument));
-  }
-  return arguments;
-}
 #else
 std::vector<std::string> commandLineArguments(int argc, const char* const* argv) {
-  return std::vector<std::string>(argv, argv + argc);
-}
 #endif
+  try {
+    return utf8Arguments(argc, argv);
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(error.what());
+  }
+}
 
 }  // namespace markora_tool

@@ -1,9 +1,10 @@
-// The few things the tool does differently on Windows and elsewhere: the command line in
-// UTF-8, binary standard streams, telling a terminal from a pipe, file names, and reading and
-// writing through descriptors with every failure told.
+// The few things the tool does differently on Windows and elsewhere, beyond its console's
+// (console.h): file names, reading and writing through descriptors with every failure told,
+// and output files made whole or not at all, never over an input.
 #ifndef MARKORA_TOOL_PLATFORM_IO_H
 #define MARKORA_TOOL_PLATFORM_IO_H
 
+#include "console.h"
 #include "decoder.h"
 
 #include <cstddef>
@@ -18,14 +19,18 @@ namespace markora_tool {
 constexpr int kStandardOutputDescriptor = 1;
 constexpr int kStandardErrorDescriptor = 2;
 
-// On Windows the C runtime opens standard input and output in text mode, which turns every
-// 0A written into 0D 0A and ends reading at a 1A: wire bytes would not survive a pipe. This
-// puts both in binary mode; elsewhere there is nothing to do. Call it before any I/O.
-void useBinaryStandardStreams();
-
-// A terminal, where binary bytes must not go unasked. On Windows that is a console, which
-// GetConsoleMode accepts; the NUL device and other character devices are none.
-bool isTerminal(int descriptor);
+// Which file a descriptor or a name is: the device and the file's number on it, on Windows the
+// volume and the file ID. Every name of a file, a link's too, has the same. A device of 0 is
+// one not known (wine's for standard input): the file's number alone tells then.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::uint64_t file_high = 0;  // the rest of a 128-bit file ID
+  bool operator==(const FileIdentity& other) const {
+    return file == other.file && file_high == other.file_high &&
+           (device == other.device || device == 0 || other.device == 0);
+  }
+};
 
 // Reads standard input, or a file, through its descriptor: a read returns what a pipe has,
 // without waiting for a whole buffer.
@@ -47,6 +52,8 @@ class DescriptorSource : public ByteSource {
   bool isTerminal() const override;
   // A regular file's size.
   std::optional<std::uint64_t> knownSize() const override;
+  // The file it reads, where it is one (not a pipe).
+  std::optional<FileIdentity> fileIdentity() const;
 
  private:
   DescriptorSource(int descriptor, std::string name, bool owned);
@@ -84,34 +91,47 @@ class DescriptorOutput : public std::streambuf {
   char buffer_[4096];
 };
 
-// A file made anew for the bytes of --output.
+// An input a command reads, which its output must not be: its name for messages
+// ("standard input", 'in.json') and its source.
+struct CommandInput {
+  std::string name;
+  const ByteSource& source;
+};
+
+// The file --output names, made whole or not at all. A regular file, or a name that is none
+// yet, gets the bytes in a new file beside it, which commit() renames over it: until then, and
+// after any failure, what the name held is as it was. A device or a pipe (/dev/null, a
+// terminal, NUL) is written as it is.
 class OutputFile {
  public:
-  // path is UTF-8, made by its wide name on Windows. Throws IoError when it cannot be made.
-  static OutputFile create(const std::string& path);
+  // path is UTF-8, made by its wide name on Windows. Refuses with UsageError, before anything
+  // is made, a path that is the same file as one of inputs (through any of its names; standard
+  // input redirected from it too). Throws IoError when it cannot be made.
+  static OutputFile create(const std::string& path, const std::vector<CommandInput>& inputs);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   OutputFile& operator=(OutputFile&&) = delete;
+  // Removes the file beside the target when commit() was not reached.
   ~OutputFile();
 
   bool isTerminal() const;
-  // Both throw IoError on failure.
+  // Both throw IoError on failure; commit() puts what was written in place of the target.
   void write(const unsigned char* data, std::size_t size);
-  void close();
+  void commit();
 
  private:
-  OutputFile(int descriptor, std::string path);
+  OutputFile(int descriptor, std::string path, std::string replaced, std::string beside);
 
   int descriptor_;
-  std::string path_;
-  std::string name_;  // 'path', for messages
+  std::string path_;      // as given
+  std::string replaced_;  // the file beside_ replaces: path_, or where its link leads
+  std::string beside_;    // the file written, until commit(); "" where path_ is written
+  std::string name_;      // 'path', for messages
 };
 
-// The command line's arguments in UTF-8, the program's name first: on Windows taken from the
-// wide command line, so that what was typed arrives whole whatever the code page. Throws
-// UsageError for an argument that holds a surrogate without its pair, which no UTF-8 can carry.
+// utf8Arguments, with the surrogate without its pair told as UsageError.
 #ifdef _WIN32
 std::vector<std::string> commandLineArguments(int argc, const wchar_t* const* argv);
 #else

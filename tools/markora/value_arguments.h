@@ -35,6 +35,7 @@ struct FieldOption {
   std::string label;  // the field's label in the text form, "font_size"
   std::string value_name;
   std::string description;
+  std::vector<std::string> values;  // an enumeration's names, which completion offers
 };
 
 // "--font-size" for "font_size".
@@ -48,11 +49,19 @@ std::string shown(const std::string& text);
 bool isDecimal(const std::string& text, bool sign_allowed);
 
 template <typename E>
+std::vector<std::string> enumeratorList() {
+  std::vector<std::string> names;
+  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+    names.emplace_back(enumerator.name);
+  }
+  return names;
+}
+
+template <typename E>
 std::string enumeratorNames() {
   std::string names;
-  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-    names += names.empty() ? "" : ", ";
-    names += enumerator.name;
+  for (const std::string& name : enumeratorList<E>()) {
+    names += (names.empty() ? "" : ", ") + name;
   }
   return names;
 }
@@ -81,11 +90,7 @@ E parseEnumeration(const std::string& argument, const std::string& text) {
       return value;
     }
   }
-  std::vector<std::string> names;
-  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-    names.emplace_back(enumerator.name);
-  }
-  const std::string nearest = nearestName(text, names);
+  const std::string nearest = nearestName(text, detail::enumeratorList<E>());
   throw UsageError(
       argument + ": " + detail::shown(text) + " names no " + std::string(catalog::nameOf<E>()) +
       (nearest.empty() ? "; give one of " + detail::enumeratorNames<E>() + ", or a 32-bit number"
@@ -210,8 +215,13 @@ std::vector<FieldOption> fieldOptionsOf() {
   if constexpr (catalog::is_record<T>) {
     catalog::forEachField<T>([&](const auto& field) {
       using F = std::decay_t<decltype(field)>;
-      options.push_back({std::string(field.label), detail::valueName<typename F::Value>(),
-                         detail::fieldDescription<T>(field)});
+      using V = typename F::Value;
+      std::vector<std::string> values;
+      if constexpr (F::value_kind == catalog::WireKind::enumeration) {
+        values = detail::enumeratorList<V>();
+      }
+      options.push_back({std::string(field.label), detail::valueName<V>(),
+                         detail::fieldDescription<T>(field), values});
     });
   }
   return options;

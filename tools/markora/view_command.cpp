@@ -10,11 +10,8 @@
 #include "text_display.h"
 #include "tool_errors.h"
 #include "type_dispatch.h"
-#include "value_arguments.h"
 
 #include <markora_catalog/types.h>
-
-#include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -98,41 +95,12 @@ DecodeSummary writePage(std::ostream& out, const std::string& type, ByteSource& 
 
 }  // namespace
 
-void viewCommand(const Arguments& arguments, bool operands_only, const ToolStreams& streams,
-                 CommandPath& /*path*/, const OutOfMemoryWatch& watch) {
-  CLI::App app("Make a page of a capture: its damage, a hex grid and a table of its fields, "
-               "in one HTML file that loads nothing from outside",
-               "markora view");
-  app.allow_extras();
-  app.footer(kExitCodes);
-  std::string type;
-  std::string file;
-  std::string output;
-  app.add_option("TYPE", type, "the type of every value: " + catalog::typeNames())
-      ->required()
-      ->type_name("");
-  app.add_option("FILE", file, "the wire bytes (default, and -: standard input)")->type_name("");
-  app.add_option("--output", output, "write the page to FILE, made anew (-: standard output)")
-      ->required()
-      ->type_name("FILE");
-  bool force = false;
-  app.add_flag("--force", force, "read the bytes also where they come from a terminal");
-  std::string skip;
-  std::string max_length;
-  std::string resync_run;
-  const CLI::Option* skip_option =
-      app.add_option("--skip", skip, "as decode's --skip")->type_name("N");
-  const CLI::Option* max_length_option =
-      app.add_option("--max-length", max_length, "as decode's --max-length")->type_name("N");
-  const CLI::Option* resync_run_option =
-      app.add_option("--resync-run", resync_run, "as decode's --resync-run")->type_name("N");
-  if (!parseFlat(app, arguments, operands_only,
-                 {"--output", "--skip", "--max-length", "--resync-run"}, streams, watch)) {
-    return;
-  }
-  refuseExtras(app);
+void viewBody(const Command& command, const Parsed& parsed, const ToolStreams& streams) {
+  const std::string type = parsed.operand(0);
+  const std::string file = parsed.operand(1);
+  const std::string output = *parsed.value(kPageOutput);
+  const bool force = parsed.has(kForceInput);
   checkType(type);
-  output = unmarked(std::move(output));
   if (output.empty()) {
     throw UsageError(
         "--output: an empty FILE names no file; give a file name, or - for standard output");
@@ -141,34 +109,40 @@ void viewCommand(const Arguments& arguments, bool operands_only, const ToolStrea
   request.view = DecodeView::annotate;
   request.json = true;
   request.keep_going = true;
-  if (skip_option->count() != 0) {
-    request.skip = parseCount("--skip", unmarked(skip));
+  request.max_length = parsed.count(kMaxLength).value_or(kDefaultMaxLength);
+  request.skip = parsed.count(kSkip).value_or(0);
+  request.resync_run = resyncRun(parsed.count(kResyncRun).value_or(kDefaultResyncRun));
+  const bool from_input = file.empty() || file == "-";
+  std::optional<DescriptorSource> source;
+  if (!from_input) {
+    source.emplace(DescriptorSource::open(file));
   }
-  if (max_length_option->count() != 0) {
-    request.max_length = parseCount("--max-length", unmarked(max_length));
+  const std::string input_name = from_input ? "standard input"
+                                            : "'" + escapeControls(file) + "'";
+  ByteSource& input_source = source ? *source : streams.input;
+  // Made before the capture is read, so that an output that is the capture is refused at once;
+  // it replaces the file named only once the page is whole.
+  std::optional<OutputFile> page_file;
+  if (output != "-") {
+    page_file.emplace(OutputFile::create(output, {{input_name, input_source}}));
   }
-  if (resync_run_option->count() != 0) {
-    request.resync_run = resyncRun(parseCount("--resync-run", unmarked(resync_run)));
-  }
+  refuseTerminalInput(input_source, input_name, force);
+  PageSource input(input_source);
+  input.refuseTooLong();
+  const std::string title = from_input ? "standard input" : file;
   DecodeSummary summary;
-  readInput(file, streams.input, force, [&](ByteSource& source, const std::string& shown) {
-    PageSource input(source);
-    input.refuseTooLong();
-    const std::string title = shown == "standard input" ? shown : file;
-    // Made once the input is open and not too long, so that no page is begun for nothing.
-    if (output == "-") {
-      summary = writePage(streams.output, type, input, title, request);
-      return;
-    }
-    OutputFile page_file = OutputFile::create(output);
-    FileBuffer buffer(page_file);
+  if (page_file) {
+    // Written as it is read: nothing of the page is held but a piece.
+    FileBuffer buffer(*page_file);
     std::ostream out(&buffer);
     out.exceptions(std::ios_base::badbit);
     summary = writePage(out, type, input, title, request);
     out.flush();
-    page_file.close();
-  });
-  tellSummary(app.get_name(), summary, streams.output, streams.error);
+    page_file->commit();
+  } else {
+    summary = writePage(streams.output, type, input, title, request);
+  }
+  tellSummary(command.path, summary, streams.output, streams.error);
 }
 
 }  // namespace markora_tool
