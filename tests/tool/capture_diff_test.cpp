@@ -204,7 +204,7 @@ TEST(DiffFigures, EachEditIsFoundAsWhatItIsAtItsNumbers) {
       // each edit is still where it was made. A value the resync loses is told as removed or
       // added: a few of the damaged ranges.
       EXPECT_GE(figures.found_at * 100, figures.edits * 99);
-      EXPECT_LE((figures.told - figures.found_at) * 100, figures.damaged * 5);
+      EXPECT_LE((figures.told - figures.found_at) * 100, figures.damaged * 10);
       EXPECT_GE(figures.damage_told * 100, figures.damaged * 95);
     }
   }

@@ -65,9 +65,14 @@ class CaptureGenerator {
   // round numbers, optionals present and absent.
   velt::iface::markora::TextParams textParams() {
     namespace mk = velt::iface::markora;
-    return mk::TextParams(words(1, 8), box(), static_cast<mk::VerticalAlignment>(pick(3)),
-                          static_cast<mk::HorizontalAlignment>(pick(3)), font(),
-                          static_cast<int>(6 + 2 * pick(10)));
+    // Each pick in turn: the order in which a call's arguments are made is the compiler's.
+    std::string text = words(1, 8);
+    const mk::Box where = box();
+    const auto vertical = static_cast<mk::VerticalAlignment>(pick(3));
+    const auto horizontal = static_cast<mk::HorizontalAlignment>(pick(3));
+    std::string font_name = font();
+    const auto size = static_cast<int>(6 + 2 * pick(10));
+    return mk::TextParams(text, where, vertical, horizontal, font_name, size);
   }
 
   velt::iface::markora::PageNumberSettings pageNumberSettings() {
@@ -82,9 +87,11 @@ class CaptureGenerator {
     if (pick(2) == 0) {
       size = static_cast<int>(8 + pick(8));
     }
-    return mk::PageNumberSettings(static_cast<int>(pick(500)),
-                                  static_cast<mk::PageNumberLocation>(pick(6)),
-                                  kPrefixes[pick(5)], kSuffixes[pick(4)], font_name, size);
+    const auto number = static_cast<int>(pick(500));
+    const auto location = static_cast<mk::PageNumberLocation>(pick(6));
+    const char* const prefix = kPrefixes[pick(5)];
+    const char* const suffix = kSuffixes[pick(4)];
+    return mk::PageNumberSettings(number, location, prefix, suffix, font_name, size);
   }
 
   // count values of T, then one to three damages: bytes inserted before a value, bytes
@@ -169,7 +176,8 @@ class CaptureGenerator {
           continue;
         case CaptureSet::short_exchange: {
           values = fresh(text, 2 + pick(7));
-          damage(values[pick(values.size())], kShort[pick(3)], 4);
+          const std::size_t index = pick(values.size());
+          damage(values[index], kShort[pick(3)], 4);
           break;
         }
         case CaptureSet::every_third:
@@ -339,8 +347,9 @@ class CaptureGenerator {
   velt::iface::markora::Box box() {
     const double x = 10.0 * static_cast<double>(pick(60));
     const double y = 10.0 * static_cast<double>(pick(80));
-    return velt::iface::markora::Box(x, y, x + 0.5 * static_cast<double>(pick(400)),
-                                     y + 12.0 * static_cast<double>(1 + pick(5)));
+    const double width = 0.5 * static_cast<double>(pick(400));
+    const double height = 12.0 * static_cast<double>(1 + pick(5));
+    return velt::iface::markora::Box(x, y, x + width, y + height);
   }
 
   std::mt19937 random_;

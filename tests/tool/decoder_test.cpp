@@ -660,6 +660,21 @@ TEST(Decoder, KeepsGoingBackIntoAValueThatTurnsOutDamaged) {
                          R"("size":\d+,"fields":\{"starting_number":(\d+),)");
   const std::regex damage(R"(^\{"damage":"[a-z ]+","type":"PageNumberSettings","number":(\d+),)"
                           R"("offset":(\d+),"range_offset":(\d+),)");
+  // The annotated view tells the step back too.
+  {
+    PiecewiseSource input(bytes, 5);
+    DecodeRequest request;
+    request.view = DecodeView::annotate;
+    request.keep_going = true;
+    request.report = [](const std::string&) {};
+    const Decoded annotated = decode("PageNumberSettings", input, request);
+    EXPECT_NE(annotated.out.find("  damaged: the value printed at offset 0 is damaged too: 32 "
+                                 "bytes from offset 0 hold no value, decoding goes back to "
+                                 "offset 32\n"
+                                 "PageNumberSettings #1 at offset 32, 41 bytes:\n"),
+              std::string::npos)
+        << annotated.out;
+  }
   for (const auto& c : cases) {
     PiecewiseSource input(bytes, 5);
     DecodeRequest request;

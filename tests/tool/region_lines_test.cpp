@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -187,6 +188,56 @@ TEST(RegionLines, TellTheBytesTheSummaryCountsAsDamaged) {
       EXPECT_EQ(told, damaged) << markora_tool::summaryText(summary);
       EXPECT_EQ(warnings, summary.noncanonical) << markora_tool::summaryText(summary);
     }
+  }
+}
+
+// A pipe's size is not known: no line tells a capture_size.
+class PipeSource : public markora_tool::ByteSource {
+ public:
+  explicit PipeSource(Bytes bytes) : bytes_(std::move(bytes)) {}
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+    const std::size_t count = std::min({size, std::size_t{7}, bytes_.size() - next_});
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, buffer);
+    next_ += count;
+    return count;
+  }
+
+ private:
+  Bytes bytes_;
+  std::size_t next_ = 0;
+};
+
+// A damaged range, and the rest after damage that stops the reading, longer than a line holds:
+// cut into lines of 64 KiB of bytes at most, which together hold every byte once.
+TEST(RegionLines, CutARangeLongerThanALineIntoLines) {
+  Bytes damaged = good();
+  damaged.insert(damaged.begin() + 32, 200 * 1024, 0xFF);
+  for (const bool keep_going : {true, false}) {
+    PipeSource input(damaged);
+    std::ostringstream out;
+    markora_tool::DecodeRequest request;
+    request.view = markora_tool::DecodeView::annotate;
+    request.json = true;
+    request.keep_going = keep_going;
+    try {
+      markora_tool::decodeValues("PageNumberSettings", input, out, request);
+    } catch (const markora_tool::DamagedInput&) {
+      EXPECT_FALSE(keep_going);
+    }
+    std::uint64_t at = 0;
+    std::size_t lines = 0;
+    std::istringstream printed(out.str());
+    for (std::string line; std::getline(printed, line); ++lines) {
+      const nlohmann::json object = nlohmann::json::parse(line);
+      EXPECT_FALSE(object.contains("capture_size")) << line.substr(0, 200);
+      for (const auto& region : object.at("regions")) {
+        EXPECT_EQ(region.at("offset").get<std::uint64_t>(), at);
+        EXPECT_LE(region.at("length").get<std::uint64_t>(), 64u * 1024);
+        at += region.at("length").get<std::uint64_t>();
+      }
+    }
+    EXPECT_EQ(at, damaged.size());
+    EXPECT_GE(lines, 4u);
   }
 }
 

@@ -87,6 +87,10 @@ bool allShown(const char* data, bool escape_quote) {
 
 }  // namespace
 
+bool isControlCharacter(char32_t code_point) {
+  return code_point < 0x20 || code_point == 0x7f || isControl(code_point);
+}
+
 std::size_t plainAsciiRun(const char* data, std::size_t size, bool escape_quote) {
   std::size_t at = 0;
   while (size - at >= sizeof(std::uint64_t) && allShown(data + at, escape_quote)) {

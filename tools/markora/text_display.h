@@ -30,6 +30,11 @@ std::string escapeControls(std::string_view text);
 std::size_t appendEscapedControls(std::string& out, std::string_view text, std::size_t at = 0,
                                   std::size_t limit = std::string::npos);
 
+// Whether a code point is one the escaping writes as \xNN: the C0 and C1 controls, DEL, and
+// the bidirectional embeddings, overrides and isolates. The one classification of the tool's:
+// the resync too takes a text holding one for none a program sends.
+bool isControlCharacter(char32_t code_point);
+
 // The same, written to out in pieces, without a second copy of a long text.
 void writeEscaped(std::ostream& out, std::string_view text);
 

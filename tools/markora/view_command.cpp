@@ -10,7 +10,6 @@
 #include "text_display.h"
 #include "tool_errors.h"
 #include "type_dispatch.h"
-#include "value_arguments.h"
 
 #include <markora_catalog/types.h>
 

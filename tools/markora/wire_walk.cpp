@@ -128,8 +128,7 @@ const Region* implausibleRegion(const WireLayout& layout, const Walk& walk,
         for (std::size_t at = 0; at < text.size();) {
           char32_t code_point = 0;
           const std::size_t length = utf8SequenceAt(text, at, code_point);
-          if (length == 0 || code_point < 0x20 || code_point == 0x7f ||
-              (code_point >= 0x80 && code_point < 0xa0)) {
+          if (length == 0 || isControlCharacter(code_point)) {
             return &region;
           }
           at += length;
