@@ -224,6 +224,7 @@ class JsonDiffReport : public DiffReport {
     }
     if (kind_ != Kind::changed) {
       pair.finish();
+      passOn();
       return;
     }
     std::string& fields = pair.key("fields");
@@ -253,6 +254,7 @@ class JsonDiffReport : public DiffReport {
     }
     fields += ']';
     pair.finish();
+    passOn();
   }
 
   void endRun() override {
@@ -305,6 +307,17 @@ class JsonDiffReport : public DiffReport {
     line_ += '\n';
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
   }
+
+  // A run's line goes out in pieces as it grows, so that a run of a million values is never
+  // held whole.
+  void passOn() {
+    if (line_.size() >= kPiece) {
+      out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+      line_.clear();
+    }
+  }
+
+  static constexpr std::size_t kPiece = 64 * 1024;
 
   std::ostream& out_;
   const CaptureType& type_;
