@@ -16,9 +16,9 @@
 namespace markora_tool {
 
 // More values removed and added than this and the captures are compared by position instead:
-// the alignment's time grows with it (time O((N + M) * D)), and a person would not read so
-// long a report anyway.
-constexpr std::size_t kDefaultMaxEdits = 10000;
+// the alignment's time grows with it (O((N + M) * D) at worst, a few seconds for a million
+// values a capture), and a report of more would be read by no one.
+constexpr std::size_t kDefaultMaxEdits = 1000;
 
 // One capture: its name for the report ('a.bin', or standard input), and a new reading of it
 // from its first byte each time open is called (diff reads each twice: to line the values up,
