@@ -6,6 +6,24 @@ include(GNUInstallDirs)
 
 set(MARKORA_SANITIZERS "" CACHE STRING
   "Sanitizers for markora's own targets, as a list for -fsanitize= (e.g. address;undefined)")
+# Sanitizers asked for are on, or the configure fails: a program built with them must link
+# against their runtime.
+if(MARKORA_SANITIZERS)
+  include(CheckCXXSourceCompiles)
+  list(JOIN MARKORA_SANITIZERS "," sanitizers)
+  set(CMAKE_REQUIRED_FLAGS "-fsanitize=${sanitizers}")
+  set(CMAKE_REQUIRED_LINK_OPTIONS "-fsanitize=${sanitizers}")
+  # A result of its own for each list, which the cache keeps.
+  string(MAKE_C_IDENTIFIER "MARKORA_LINKS_WITH_${sanitizers}" links)
+  check_cxx_source_compiles("int main() { return 0; }" ${links})
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(NOT ${links})
+    message(FATAL_ERROR "markora: ${CMAKE_CXX_COMPILER} links no program with "
+      "-fsanitize=${sanitizers}; install the sanitizers' runtime (with g++: libasan8, libubsan1, "
+      "libtsan2; with clang: libclang-rt-14-dev)")
+  endif()
+endif()
 option(MARKORA_FUZZING
   "Build the fuzz targets as libFuzzer programs and instrument the libraries for them (clang)"
   OFF)

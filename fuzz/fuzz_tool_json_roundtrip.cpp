@@ -42,12 +42,13 @@ std::optional<Bytes> encode(const std::string& type, const std::string& lines) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) {
+  const std::optional<markora_fuzz::ToolInput> input = markora_fuzz::toolInput(data, size);
+  if (!input) {
     return 0;
   }
   static const bool nan_quieted = signallingNanComesBackQuiet();
-  const std::string type = selectedType(data[0]);
-  const Bytes bytes(data + 1, data + size);
+  const std::string& type = input->type;
+  const Bytes& bytes = input->bytes;
   markora_tool::DecodeRequest request;
   request.json = true;
   const Run run = decode(type, bytes, request);

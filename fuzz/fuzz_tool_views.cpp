@@ -259,12 +259,13 @@ void check(const Bytes& bytes, std::size_t piece) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) {
+  const std::optional<markora_fuzz::ToolInput> input = markora_fuzz::toolInput(data, size);
+  if (!input) {
     return 0;
   }
-  const Bytes bytes(data + 1, data + size);
-  const std::size_t piece = 1 + data[0] / 32u;
-  catalog::visitTypeNamed(selectedType(data[0]),
-                          [&](auto tag) { check<typename decltype(tag)::type>(bytes, piece); });
+  // A byte at a time unless the input says otherwise: the most a reader must put together.
+  const std::size_t piece = input->piece.value_or(1);
+  catalog::visitTypeNamed(
+      input->type, [&](auto tag) { check<typename decltype(tag)::type>(input->bytes, piece); });
   return 0;
 }

@@ -12,7 +12,9 @@
 #include <markora_catalog/wire.h>
 
 #include "targets.h"
+#include "tool_input.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -159,38 +162,48 @@ std::map<std::string, Bytes> nameSeeds() {
   return files;
 }
 
-// The tool's targets read a type selector byte first, the type's index in the catalog's list:
-// every decoder seed of a type behind its selector, and a few JSON lines for the way back.
+// The tool's targets read a line naming the type first (tool_input.h): every decoder seed of a
+// type behind its name, and a few JSON lines for the way back.
 std::map<std::string, Bytes> toolSeeds(const Corpus& corpus) {
   std::map<std::string, Bytes> files;
-  unsigned char index = 0;
   catalog::forEachType([&](auto tag) {
     using T = typename decltype(tag)::type;
     const std::string name(catalog::nameOf<T>());
-    const Bytes selector{index++};
     std::string target = "fuzz_enum_decode";
     if constexpr (catalog::is_record<T>) {
       target = markora_fuzz::decodeTarget<T>();
     }
     for (const auto& [file, bytes] : corpus.at(target)) {
-      files[name + "-" + file] = selector + bytes;
+      files[name + "-" + file] = markora_fuzz::toolInputLine(name) + bytes;
     }
   });
-  const Bytes text_params{1};
+  // The same bytes as they arrive from a pipe, three at a time.
+  files["pieces-of-three"] = markora_fuzz::toolInputLine("TextParams 3") +
+                             wireForm(catalog::samplesOf<mk::TextParams>().front().value);
+  const auto json = [](std::string_view type, const std::string& lines) {
+    return markora_fuzz::toolInputLine(type) + textBytes(lines);
+  };
   files["json-text-params"] =
-      text_params +
-      textBytes("{\"fields\":{\"text\":\"\\u03a9\",\"text_box\":{\"min_x\":-0.0,"
-                "\"max_y\":\"nan:0x7FF8000000000001\"},\"font\":{\"hex\":\"FF\"}}}\n");
+      json("TextParams", "{\"fields\":{\"text\":\"\\u03a9\",\"text_box\":{\"min_x\":-0.0,"
+                         "\"max_y\":\"nan:0x7FF8000000000001\"},\"font\":{\"hex\":\"FF\"}}}\n");
   files["json-page-number-settings"] =
-      Bytes{2} + textBytes("{\"type\":\"PageNumberSettings\",\"fields\":{\"font\":null,"
-                           "\"font_size\":7,\"location\":99},\"noncanonical\":[{\"field\":"
-                           "\"font_size\",\"byte\":2}]}\n\n{\"fields\":{}}\n");
+      json("PageNumberSettings", "{\"type\":\"PageNumberSettings\",\"fields\":{\"font\":null,"
+                                 "\"font_size\":7,\"location\":99},\"noncanonical\":[{\"field\":"
+                                 "\"font_size\",\"byte\":2}]}\n\n{\"fields\":{}}\n");
   // Lines that a parser may take for less than they are: a NUL after a value, a key twice.
   files["json-nul-line"] =
-      Bytes{0} +
-      textBytes(std::string("{\"fields\":{\"min_x\":1}}\0{\"fields\":{\"min_x\":5}}\n", 46));
+      json("Box", std::string("{\"fields\":{\"min_x\":1}}\0{\"fields\":{\"min_x\":5}}\n", 46));
   files["json-duplicate-key"] =
-      Bytes{1} + textBytes("{\"fields\":{\"text_box\":{\"min_x\":1,\"min_x\":-0}}}\n");
+      json("TextParams", "{\"fields\":{\"text_box\":{\"min_x\":1,\"min_x\":-0}}}\n");
+  // A seed the targets could not read would be skipped, and every replay pass unseen.
+  for (const auto& [file, bytes] : files) {
+    const std::string line(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\n'));
+    const auto input = markora_fuzz::toolInput(bytes.data(), bytes.size());
+    if (!input ||
+        line != input->type + (input->piece ? " " + std::to_string(*input->piece) : "")) {
+      throw std::logic_error("the tool's fuzz targets cannot read the seed " + file);
+    }
+  }
   return files;
 }
 
@@ -290,7 +303,7 @@ int main(int argc, char** argv) {
   const fs::path root = argv[argc - 1];
   try {
     return checking ? check(root, seeds()) : write(root, seeds());
-  } catch (const fs::filesystem_error& error) {
+  } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }

@@ -1,11 +1,12 @@
-// What the tool's fuzz targets hold its decoding core to. An input is a type selector byte (its
-// index in the catalog's type list, modulo their number), then the bytes to decode; the tool
-// runs in-process on them, and every property broken aborts with a message.
+// What the tool's fuzz targets hold its decoding core to. An input names a type, then gives the
+// bytes to decode (tool_input.h); the tool runs in-process on them, and every property broken
+// aborts with a message.
 #ifndef MARKORA_FUZZ_TOOL_ORACLE_H
 #define MARKORA_FUZZ_TOOL_ORACLE_H
 
 #include "decoder.h"
 #include "finding.h"
+#include "tool_input.h"
 #include "tool_errors.h"
 
 #include <markora_catalog/types.h>
@@ -51,20 +52,6 @@ class PiecewiseSource : public markora_tool::ByteSource {
   std::size_t piece_;
   std::size_t next_ = 0;
 };
-
-// The type the first byte selects, by name.
-inline std::string selectedType(std::uint8_t selector) {
-  std::size_t count = 0;
-  catalog::forEachType([&](auto) { ++count; });
-  std::size_t index = selector % count;
-  std::string name;
-  catalog::forEachType([&](auto tag) {
-    if (index-- == 0) {
-      name = std::string(catalog::nameOf<typename decltype(tag)::type>());
-    }
-  });
-  return name;
-}
 
 // What one decode printed, and the message of the damage it ended at, if any. Only the tool's
 // own errors may come out of it; damage is the only one bytes can cause.

@@ -16,6 +16,7 @@
 
 #include "support/c_library_locale.h"
 #include "support/catalog_types.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 #include <climits>
@@ -541,6 +542,8 @@ struct DoubleCase {
   const char* text;
 };
 
+void PrintTo(const DoubleCase& double_case, std::ostream* out) { *out << double_case.text; }
+
 class DoubleRenderingTest : public testing::TestWithParam<DoubleCase> {};
 
 TEST_P(DoubleRenderingTest, ToStringUsesPrecisionSixGeneralFormat) {
@@ -570,7 +573,8 @@ const DoubleCase kDoubleCases[] = {
     {0.00012345678, "0.000123457"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, DoubleRenderingTest, testing::ValuesIn(kDoubleCases));
+INSTANTIATE_TEST_SUITE_P(Table, DoubleRenderingTest, testing::ValuesIn(kDoubleCases),
+                         markora_test::PrintedName());
 
 TEST(PrimitiveText, NegativeZeroKeepsItsSign) {
   ASSERT_TRUE(std::signbit(-0.0));

@@ -4,9 +4,9 @@
 A block of shell commands (```sh) followed by a text block (```text), with only prose between
 them, shows that output: the commands' standard output and error together, exactly, or its end
 when the prose between says the output "ends with" it. The document's blocks run in order in
-one bash, so a block sees what the ones before it made, from a new folder that holds the build
-under test as build/release: each program named with --program is a script there that starts
-the real one (under the emulator, if given). apt-get and cmake do nothing there: what they
+one bash, so a block sees what the ones before it made, from a new folder: each program named
+with --program, by its path there (build/release/... for the build under test), is a script
+that starts the real one (under the emulator, if given). apt-get and cmake do nothing there: what they
 would install and build is the build under test. --source FILE also requires the document's
 first C++ block to be that file's text.
 
@@ -73,7 +73,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for mapping in args.program:
             path, _, real = mapping.partition("=")
-            script = os.path.join(work, "build", "release", path)
+            script = os.path.join(work, path)
             os.makedirs(os.path.dirname(script), exist_ok=True)
             with open(script, "w", encoding="utf-8") as out:
                 command = " ".join(shlex.quote(word) for word in args.emulator + [real])

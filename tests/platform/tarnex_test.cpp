@@ -7,6 +7,7 @@
 
 #include "../support/allocation_counter.h"
 #include "../support/allocation_sweep.h"
+#include "../support/case_name.h"
 
 #include <climits>
 #include <cstddef>
@@ -249,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Values, IntMarshallerGoldenTest,
                                          IntCase{-1, {0xFF, 0xFF, 0xFF, 0xFF}},
                                          IntCase{0x12345678, {0x78, 0x56, 0x34, 0x12}},
                                          IntCase{INT_MIN, {0x00, 0x00, 0x00, 0x80}},
-                                         IntCase{INT_MAX, {0xFF, 0xFF, 0xFF, 0x7F}}));
+                                         IntCase{INT_MAX, {0xFF, 0xFF, 0xFF, 0x7F}}),
+                         markora_test::PrintedName());
 
 // ---- DoubleMarshaller ----
 

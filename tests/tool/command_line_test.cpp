@@ -15,6 +15,7 @@
 
 #include "support/allocation_counter.h"
 #include "support/allocation_sweep.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -131,10 +132,17 @@ struct CommandCase {
   int code;  // when no allocation fails
 };
 
+// Also the case's name: a temporary file by its own name, as the folder differs from process to
+// process, and the bytes read, which tell cases of the same arguments apart.
 void PrintTo(const CommandCase& command, std::ostream* out) {
+  const std::string temporary = temporaryPath("");
   *out << "markora";
   for (const std::string& argument : command.arguments) {
-    *out << ' ' << argument;
+    *out << ' '
+         << (argument.rfind(temporary, 0) == 0 ? argument.substr(temporary.size()) : argument);
+  }
+  if (!command.input.empty()) {
+    *out << " < " << command.input.size() << " bytes";
   }
 }
 
@@ -339,7 +347,8 @@ TEST_P(EveryCommand, TellsOfMemoryExhaustedForGoodWithoutAllocating) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, EveryCommand, testing::ValuesIn(everyCommand()));
+INSTANTIATE_TEST_SUITE_P(CommandLine, EveryCommand, testing::ValuesIn(everyCommand()),
+                         markora_test::PrintedName());
 
 #ifndef _WIN32
 // Standard output and error into the file at path while it lives, whatever ends its scope.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -76,9 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80",
                    "\\xc0\\xaf\\xe0\\x80\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"},
         EscapeCase{"a sequence cut by the end of the text", "ok\xe4\xb8", "ok\\xe4\\xb8"}),
-    [](const testing::TestParamInfo<EscapeCase>& param) {
-      return "Case" + std::to_string(param.index);
-    });
+    markora_test::PrintedName());
 
 // Plain text goes by eight bytes at a time: every byte that is escaped, and every neighbour of
 // those that is not, must be found at any place in a word and across the end of one.
