@@ -34,6 +34,9 @@ const char* kindName(Kind kind) {
   return "changed";
 }
 
+// A value's bytes are held whole, so their count fits in memory's sizes.
+std::size_t heldSize(const CaptureItem& item) { return static_cast<std::size_t>(item.size); }
+
 // "#3 (offset 120)", "#3 to #5 (offsets 120 to 240)"
 std::string valuesText(std::size_t begin, std::size_t count,
                        const std::vector<std::uint64_t>& offsets) {
@@ -117,8 +120,8 @@ class TextDiffReport : public DiffReport {
   void changed(const CaptureItem& a, const CaptureItem& b) {
     out_ << "changed: " << name_a_ << " #" << a.number << " (offset " << a.offset << "), "
          << name_b_ << " #" << b.number << " (offset " << b.offset << ")\n";
-    const Annotation& x = annotator_a_.annotate(*a.walk, *type_.layout, a.bytes, a.size);
-    const Annotation& y = annotator_b_.annotate(*b.walk, *type_.layout, b.bytes, b.size);
+    const Annotation& x = annotator_a_.annotate(*a.walk, *type_.layout, a.bytes, heldSize(a));
+    const Annotation& y = annotator_b_.annotate(*b.walk, *type_.layout, b.bytes, heldSize(b));
     for (const FieldDifference& field : differingFields(x, a, y, b)) {
       out_ << "  " << (field.a != nullptr ? field.a->name : field.b->name) << ": ";
       fieldIn(field.a, a, name_a_);
@@ -229,8 +232,8 @@ class JsonDiffReport : public DiffReport {
     }
     std::string& fields = pair.key("fields");
     fields += '[';
-    const Annotation& x = annotator_a_.annotate(*a->walk, *type_.layout, a->bytes, a->size);
-    const Annotation& y = annotator_b_.annotate(*b->walk, *type_.layout, b->bytes, b->size);
+    const Annotation& x = annotator_a_.annotate(*a->walk, *type_.layout, a->bytes, heldSize(*a));
+    const Annotation& y = annotator_b_.annotate(*b->walk, *type_.layout, b->bytes, heldSize(*b));
     std::size_t count = 0;
     for (const FieldDifference& field : differingFields(x, *a, y, *b)) {
       fields += count++ == 0 ? "" : ",";
