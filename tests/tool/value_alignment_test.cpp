@@ -81,8 +81,8 @@ TEST(ValueAlignment, FindsTheFewestEditsOnRandomSequences) {
   std::mt19937_64 random(20270105);
   for (int trial = 0; trial < 3000; ++trial) {
     const std::uint64_t letters = 1 + random() % 4;
-    Keys a(random() % 14);
-    Keys b(random() % 14);
+    Keys a(static_cast<std::size_t>(random() % 14));
+    Keys b(static_cast<std::size_t>(random() % 14));
     for (auto& key : a) key = random() % letters;
     for (auto& key : b) key = random() % letters;
     const auto runs = alignValues(a, b, a.size() + b.size());
