@@ -413,7 +413,9 @@ describe('the tasks of a person at work', () => {
   test('the inspector reads the bytes at the cursor, little-endian', async () => {
     const { page } = await open('trailing');
     for (const { offset, values } of inspected) {
-      await page.click(`#b${offset}`);
+      await task(`inspect offset ${offset}`, page, async (act) => {
+        await act(() => page.click(`#b${offset}`));
+      });
       const shown = await page.$$eval('#inspector tr', (rows) =>
         Object.fromEntries(rows.map((r) => [r.cells[0].textContent, r.cells[1].textContent])));
       for (const [name, expected] of Object.entries(values)) assert.equal(shown[name], expected, `${name} at ${offset}`);
@@ -430,7 +432,9 @@ describe('the tasks of a person at work', () => {
     for (const [name, entries] of [['damaged', 5], ['many', 600]]) {
       const { page, problems } = await open(name);
       // Printed for real (which the page prepares for), then read under the print media.
-      await page.pdf({ path: path.join(pages, `${name}.pdf`) });
+      await task(`print ${name}`, page, async (act) => {
+        await act(() => page.pdf({ path: path.join(pages, `${name}.pdf`) }));
+      });
       await page.emulateMedia({ media: 'print' });
       const printed = await page.evaluate(() => ({
         text: document.body.innerText,
@@ -456,7 +460,12 @@ describe('the tasks of a person at work', () => {
   for (const { width, sideBySide } of widths) {
     test(`the layout at ${width} px`, async () => {
       const { page } = await open('damaged', { width, height: 900 });
-      await page.click('#b300');
+      // The table beside the grid, or below it: a field chosen in one is shown in the other.
+      await task(`choose a byte at ${width} px`, page, async (act) => {
+        await act(() => page.click('#b300'));
+      });
+      assert.equal(await page.$eval('#values .active', (r) => r.dataset.region), await page.$eval('#values',
+        (v) => v.getAttribute('aria-activedescendant').slice(1)));
       const layout = await page.evaluate(() => {
         const box = (id) => document.getElementById(id).getBoundingClientRect();
         const grid = document.getElementById('grid');
