@@ -56,6 +56,16 @@ page('trailing', 'Box', Buffer.concat([...encode('Box', [{ min_x: -1.5, min_y: 2
   Buffer.from([0x0a, 0x0d, 0x1a, 0x00, 0x00])]));
 page('hostile', 'PageNumberSettings', Buffer.concat(encode('PageNumberSettings',
   [{ prefix: '</script><!--<script>\u2028\u2029x' }])));
+// A warning in each of 600 values: a damage list far longer than a screen.
+const kinds = settings(3);
+const warned = Buffer.from(kinds[2]);
+warned[22] = 0x02;  // the font's presence byte
+page('many', 'PageNumberSettings', Buffer.concat(Array.from({ length: 600 }, () => warned)));
+// 9,000 values, the 8,001st of which holds a needle in its prefix.
+const needle = encode('PageNumberSettings', [{ starting_number: 8001,
+  location: 'PAGENUMBERLOCATION_TOP_RIGHT', prefix: 'Seite the needle is here ', font: 'Serif' }]);
+page('needle', 'PageNumberSettings', Buffer.concat(Array.from({ length: 9000 },
+  (_, i) => (i === 8000 ? needle[0] : kinds[i % 3]))));
 // 1 MiB of values, then the damaged capture.
 const good = Buffer.concat(settings(3));
 page('large', 'PageNumberSettings', Buffer.concat([
