@@ -39,8 +39,8 @@ class ScriptText : public std::streambuf {
 };
 
 // The most bytes of data a page holds: the page's script reads its data element as one string,
-// and the longest string a common browser holds is 2^29 - 24 characters. A capture of at most
-// 16 MiB (view's bound) makes at most about 391 MB, 4-byte enumeration values each suspect.
+// and the longest string a common browser holds is 2^29 - 24 characters. Dense damage in a
+// capture of view's 16 MiB can make more (docs/tool.md gives the figures).
 constexpr std::uint64_t kMostPageData = 500 * 1000 * 1000;
 
 // The page written to out as the reader's items come: its head with the title (shown as text;
