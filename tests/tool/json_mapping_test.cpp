@@ -446,6 +446,10 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
        "line 2: field vertical_alignment: a string \"MIDDLE\" names no VerticalAlignment; give "
        "one of VERTICALALIGNMENT_TOP, VERTICALALIGNMENT_MIDDLE, VERTICALALIGNMENT_BOTTOM, or "
        "a 32-bit number"},
+      // The same advice as the command line's, from the same list.
+      {"TextParams", R"({"fields":{"vertical_alignment":"VERTICALALIGNMENT_MIDDEL"}})",
+       "line 2: field vertical_alignment: a string \"VERTICALALIGNMENT_MIDDEL\" names no "
+       "VerticalAlignment; did you mean VERTICALALIGNMENT_MIDDLE?"},
       {"TextParams", R"({"fields":{"text":null}})",
        "line 2: field text: expected a string, or {\"hex\": \"...\"} with two hex digits a byte, "
        "got null"},

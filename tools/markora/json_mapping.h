@@ -26,6 +26,7 @@
 #define MARKORA_TOOL_JSON_MAPPING_H
 
 #include "annotated_decode.h"
+#include "enumerator_names.h"
 #include "json_node.h"
 
 #include <markora_catalog/types.h>
@@ -112,18 +113,12 @@ void appendEnumerationJson(std::string& out, E value) {
 template <typename E>
 E enumerationFromJson(const JsonNode& json, const std::string& field) {
   if (json.kind == JsonNode::Kind::string) {
-    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-      if (enumerator.name == json.text) {
-        return mk::FromString<E>(json.text);
-      }
-    }
-    std::string names;
-    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-      names += (names.empty() ? "" : ", ") + std::string(enumerator.name);
+    if (isEnumeratorName<E>(json.text)) {
+      return mk::FromString<E>(json.text);
     }
     throw JsonValueError(field, describeJson(json) + " names no " +
-                                    std::string(catalog::nameOf<E>()) + "; give one of " +
-                                    names + ", or a 32-bit number");
+                                    std::string(catalog::nameOf<E>()) +
+                                    enumeratorAdvice<E>(json.text));
   }
   if (json.isInteger()) {
     return static_cast<E>(intFromJson(json, field));
