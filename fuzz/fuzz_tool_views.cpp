@@ -134,10 +134,21 @@ void check(const Bytes& bytes, std::size_t piece) {
       json.damage != text.damage) {
     broken("the views end at different damage");
   }
-  const std::size_t count = lineCount(text.out);
+  // Each view tells the same values as suspect, the text and hex views on a line after each.
+  std::size_t suspect = 0;
+  std::size_t hex_suspect = 0;
+  const std::string text_values = withoutSuspectLines(text.out, suspect);
+  const std::size_t count = lineCount(text_values);
   const std::vector<Json> objects = jsonLines(json.out);
-  if (lineCount(hex.out) != count || objects.size() != count + (text.damage ? 1 : 0)) {
+  if (lineCount(withoutSuspectLines(hex.out, hex_suspect)) != count ||
+      objects.size() != count + (text.damage ? 1 : 0)) {
     broken("the views print different numbers of values");
+  }
+  const auto json_suspect = static_cast<std::size_t>(
+      std::count_if(objects.begin(), objects.end(),
+                    [](const Json& object) { return object.contains("suspect"); }));
+  if (hex_suspect != suspect || json_suspect != suspect) {
+    broken("the views tell different values as suspect");
   }
   std::size_t annotated = 0;
   for (std::size_t at = annotate.out.find(" bytes:\n"); at != std::string::npos;
@@ -153,7 +164,7 @@ void check(const Bytes& bytes, std::size_t piece) {
   if (library.size() < count || (!text.damage && (!whole || library.size() != count))) {
     broken("the tool decodes other values than the library's Decode");
   }
-  std::istringstream text_lines(text.out);
+  std::istringstream text_lines(text_values);
   std::string line;
   for (std::size_t i = 0; i < count && std::getline(text_lines, line); ++i) {
     if (line != library[i].text ||

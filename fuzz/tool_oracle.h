@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -85,6 +87,24 @@ inline Run decode(const std::string& type, const Bytes& bytes,
 
 inline std::size_t lineCount(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The line a view prints after a suspect value's own.
+constexpr std::string_view kSuspectLine = "\n  suspect: ";
+
+// The text with the suspect lines taken out, and how many there were.
+inline std::string withoutSuspectLines(const std::string& text, std::size_t& suspect) {
+  std::string kept;
+  suspect = 0;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(kSuspectLine); at != std::string::npos;
+       at = text.find(kSuspectLine, from)) {
+    ++suspect;
+    kept.append(text, from, at + 1 - from);
+    from = text.find('\n', at + 1) + 1;
+  }
+  kept.append(text, from, std::string::npos);
+  return kept;
 }
 
 }  // namespace markora_fuzz_tool

@@ -3,10 +3,20 @@
 
 #include "capture_page.h"
 
+#include "bytes_source.h"
+#include "capture_page_template.h"
+#include "tool_errors.h"
+
+#include <markora_catalog/wire.h>
+
+#include <markora/markora.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -68,6 +78,48 @@ TEST(CapturePage, TitleIsText) {
   EXPECT_NE(
       page.find("<title>&lt;b&gt;&amp;&quot;&#39;\xEF\xBF\xBD\xEF\xBF\xBDok\xC3\xA9</title>"),
       std::string::npos);
+}
+
+// A page whose data would pass its bound is refused before the data that would pass it is
+// written, and never ended as if whole; within the bound it is whole.
+TEST(CapturePage, RefusesAPageMoreThanABrowserHolds) {
+  namespace mk = velt::iface::markora;
+  markora_catalog::Bytes capture;
+  for (int number = 1; number <= 200; ++number) {
+    const markora_catalog::Bytes one = markora_catalog::wireForm(mk::PageNumberSettings(
+        number, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Page ", "", "Serif", std::nullopt));
+    capture.insert(capture.end(), one.begin(), one.end());
+  }
+  const markora_tool::CaptureType& type = markora_tool::captureType("PageNumberSettings");
+  markora_tool::ReadOptions options;
+  options.keep_going = true;
+  options.range_bytes = true;
+  struct Bound {
+    std::uint64_t most_data;
+    bool whole;
+  };
+  for (const Bound bound : {Bound{4000, false}, Bound{100000, true}}) {
+    SCOPED_TRACE(bound.most_data);
+    std::ostringstream out;
+    markora_tool_test::BytesSource input(capture);
+    markora_tool::CapturePage page(out, "t", type.name, capture.size(), bound.most_data);
+    if (bound.whole) {
+      markora_tool::readCapture(type, input, options, page);
+    } else {
+      try {
+        markora_tool::readCapture(type, input, options, page);
+        ADD_FAILURE() << "no refusal";
+      } catch (const markora_tool::UsageError& refused) {
+        EXPECT_EQ(std::string(refused.what()),
+                  "the page would hold more than 4000 bytes of data, more than a browser reads "
+                  "as one string; view a part of the capture (--skip, or cut it with head -c)");
+      }
+    }
+    const std::string written = out.str();
+    EXPECT_EQ(written.find(markora_tool::page_template::kAfterRegions) != std::string::npos,
+              bound.whole);
+    EXPECT_LE(regionsOf(written + "</script>").size(), bound.most_data);
+  }
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST(Decoder, PrintsOneLineAValueWithControlBytesEscaped) {
             "PageNumberSettings; starting_number=0; location=PAGENUMBERLOCATION_TOP_LEFT; "
             "prefix=; suffix=; font='none'; font_size='none'\n"
             "PageNumberSettings; starting_number=1; location=unknown PageNumberLocation; "
-            "prefix=a\\x0ab; suffix=; font='none'; font_size=12\n");
+            "prefix=a\\x0ab; suffix=; font='none'; font_size=12\n"
+            "  suspect: field location at offset 54 is not what a program sends\n");
 }
 
 TEST(Decoder, PrintsTheSameWhateverPiecesTheInputArrivesIn) {
@@ -164,12 +165,54 @@ TEST(Decoder, PrintsEachValueAsAloneWhateverTheValuesBeforeIt) {
         }
         printed = shifted;
       }
+      // So does a suspect value's line.
+      const std::string suspect = "  suspect: field location at offset ";
+      if (const std::size_t at = printed.find(suspect); at != std::string::npos) {
+        const std::size_t number = at + suspect.size();
+        const std::size_t end = printed.find(' ', number);
+        printed.replace(
+            number, end - number,
+            std::to_string(std::stoull(printed.substr(number, end - number)) + offset));
+      }
       alone += printed;
       all.insert(all.end(), one.begin(), one.end());
       offset += one.size();
     }
     EXPECT_EQ(decode("PageNumberSettings", all, view).out, alone)
         << "view " << static_cast<int>(view);
+  }
+}
+
+// A suspect value is told in every view, on a line after its own (the JSON view: a member of
+// its object), and the value not suspect before it prints as it always has.
+TEST(Decoder, TellsASuspectValueInEveryView) {
+  const Bytes plain = wireForm(
+      mk::PageNumberSettings(3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "p", "", "Arial", 12));
+  const Bytes suspect = wireForm(
+      mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(17), "p", "", "Arial", 12));
+  Bytes both = plain;
+  both.insert(both.end(), suspect.begin(), suspect.end());
+  const std::string told = "field location at offset 36 is not what a program sends";
+  for (const bool json : {false, true}) {
+    for (const DecodeView view : {DecodeView::text, DecodeView::hex, DecodeView::annotate}) {
+      SCOPED_TRACE(testing::Message() << "view " << static_cast<int>(view) << ", json " << json);
+      DecodeRequest request;
+      request.view = view;
+      request.json = json;
+      PiecewiseSource plain_input(plain, 1 << 20);
+      const std::string alone = decode("PageNumberSettings", plain_input, request).out;
+      PiecewiseSource both_input(both, 1 << 20);
+      const std::string out = decode("PageNumberSettings", both_input, request).out;
+      ASSERT_EQ(out.rfind(alone, 0), 0u) << out;
+      const std::string after = out.substr(alone.size());
+      if (json) {
+        EXPECT_NE(after.find(",\"suspect\":\"" + told + "\""), std::string::npos) << after;
+      } else {
+        const std::string line = "\n  suspect: " + told + "\n";
+        ASSERT_GE(after.size(), line.size());
+        EXPECT_EQ(after.substr(after.size() - line.size()), line) << after;
+      }
+    }
   }
 }
 
@@ -182,9 +225,11 @@ TEST(Decoder, PrintsATextLongerThanItsPiecesOfOutputWhole) {
   const mk::TextParams value(text, mk::Box(0, 0, 100, 20), mk::VERTICALALIGNMENT_MIDDLE,
                              mk::HORIZONTALALIGNMENT_CENTER, "Arial", 12);
   const std::string shown = markora_tool::escapeControls(mk::ToString(value));
-  EXPECT_EQ(decode("TextParams", wireForm(value), DecodeView::text).out, shown + "\n");
+  // Its control bytes make it no text a program sends.
+  const std::string suspect = "  suspect: field text at offset 0 is not what a program sends\n";
+  EXPECT_EQ(decode("TextParams", wireForm(value), DecodeView::text).out, shown + "\n" + suspect);
   const std::string annotated = decode("TextParams", wireForm(value), DecodeView::annotate).out;
-  EXPECT_EQ(annotated.substr(annotated.find("\n  = ") + 5), shown + "\n");
+  EXPECT_EQ(annotated.substr(annotated.find("\n  = ") + 5), shown + "\n" + suspect);
 }
 
 // A stream that takes nothing, and only sets badbit, as one without exceptions does.

@@ -112,14 +112,16 @@ TEST(JsonMapping, WritesEachKindAsDocumented) {
        wireForm(mk::Box(-0.0, 0.1, std::numeric_limits<double>::infinity(),
                         -std::numeric_limits<double>::infinity())),
        R"({"type":"Box","number":1,"offset":0,"size":32,"fields":{"min_x":-0.0,"min_y":0.1,)"
-       R"("max_x":"inf","max_y":"-inf"}})"},
+       R"("max_x":"inf","max_y":"-inf"},)"
+       R"("suspect":"field max_x at offset 16 is not what a program sends"})"},
       // Quiet NaNs: on 32-bit x86 a signalling one comes back quiet from the runtime.
       {"NaNs with their bits, the smallest and largest doubles", "Box",
        wireForm(mk::Box(withBits(0x7FF8000000000000), withBits(0xFFF8000000000001),
                         std::numeric_limits<double>::denorm_min(),
                         std::numeric_limits<double>::max())),
        R"({"type":"Box","number":1,"offset":0,"size":32,"fields":{"min_x":"nan:0x7FF8000000000000",)"
-       R"("min_y":"nan:0xFFF8000000000001","max_x":5e-324,"max_y":1.7976931348623157e+308}})"},
+       R"("min_y":"nan:0xFFF8000000000001","max_x":5e-324,"max_y":1.7976931348623157e+308},)"
+       R"("suspect":"field min_x at offset 0 is not what a program sends"})"},
       {"UTF-8 as escaped ASCII, other bytes as hex, enumerators by name or number", "TextParams",
        wireForm(
            mk::TextParams("\xce\xa9\x01\"", mk::Box(1, 2, 3, 4), mk::VERTICALALIGNMENT_BOTTOM,
@@ -127,7 +129,8 @@ TEST(JsonMapping, WritesEachKindAsDocumented) {
        R"({"type":"TextParams","number":1,"offset":0,"size":59,"fields":{"text":"\u03a9\u0001\"",)"
        R"("text_box":{"min_x":1.0,"min_y":2.0,"max_x":3.0,"max_y":4.0},)"
        R"("vertical_alignment":"VERTICALALIGNMENT_BOTTOM","horizontal_alignment":-7,)"
-       R"("font":{"hex":"FFC080"},"font_size":-2147483648}})"},
+       R"("font":{"hex":"FFC080"},"font_size":-2147483648},)"
+       R"("suspect":"field text at offset 0 is not what a program sends"})"},
       {"absent optionals null, a present empty one empty", "PageNumberSettings",
        wireForm(mk::PageNumberSettings(2, mk::PAGENUMBERLOCATION_TOP_CENTER, "", "p",
                                        std::string(), std::nullopt)),
@@ -443,6 +446,10 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
        "line 2: field vertical_alignment: a string \"MIDDLE\" names no VerticalAlignment; give "
        "one of VERTICALALIGNMENT_TOP, VERTICALALIGNMENT_MIDDLE, VERTICALALIGNMENT_BOTTOM, or "
        "a 32-bit number"},
+      // The same advice as the command line's, from the same list.
+      {"TextParams", R"({"fields":{"vertical_alignment":"VERTICALALIGNMENT_MIDDEL"}})",
+       "line 2: field vertical_alignment: a string \"VERTICALALIGNMENT_MIDDEL\" names no "
+       "VerticalAlignment; did you mean VERTICALALIGNMENT_MIDDLE?"},
       {"TextParams", R"({"fields":{"text":null}})",
        "line 2: field text: expected a string, or {\"hex\": \"...\"} with two hex digits a byte, "
        "got null"},
@@ -457,8 +464,10 @@ TEST(JsonMapping, RefusesABadLineWithItsNumberAndFieldAfterWritingTheLinesBefore
       {"PageNumberSettings", R"({"type":"Box"})",
        "line 2: field type: expected \"PageNumberSettings\", got a string \"Box\""},
       {"PageNumberSettings", R"({"damage":"input ends","offset":3})",
-       "line 2: field damage: a value's object holds type, number, offset, size, fields and "
-       "noncanonical, nothing else: damage is no value"},
+       "line 2: field damage: a value's object holds type, number, offset, size, fields, "
+       "noncanonical and suspect, nothing else: damage is no value"},
+      {"PageNumberSettings", R"({"fields":{"font":"x"},"suspect":1})",
+       "line 2: field suspect: expected a string, as decode writes it, got the whole number 1"},
       {"VerticalAlignment", R"({"value":2147483648})",
        "line 2: field value: 2147483648 is out of range: a 32-bit value lies from -2147483648 "
        "to 2147483647"},

@@ -3,6 +3,7 @@
 
 #include "bytes_source.h"
 #include "decoder.h"
+#include "resync.h"
 #include "tool_errors.h"
 
 #include <markora_catalog/wire.h>
@@ -58,32 +59,50 @@ void PrintTo(const ResyncCase& tested, std::ostream* out) { *out << tested.name;
 
 class Resync : public testing::TestWithParam<ResyncCase> {};
 
+// Whole, and in pieces of 1, 3 and 7 bytes: what the rule finds does not depend on how the
+// input arrives.
 TEST_P(Resync, GoesOnWhereTheRuleSays) {
   const ResyncCase& c = GetParam();
-  markora_tool_test::BytesSource input(c.capture);
-  std::ostringstream out;
-  markora_tool::DecodeRequest request;
-  request.json = true;
-  request.keep_going = true;
-  const markora_tool::DecodeSummary summary =
-      markora_tool::decodeValues(c.type, input, out, request);
-  std::vector<std::string> values;
-  std::istringstream lines(out.str());
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("{\"type\"", 0) == 0) {
-      const std::size_t offset = line.find("\"offset\":") + 9;
-      const std::size_t size = line.find("\"size\":") + 7;
-      values.push_back(line.substr(offset, line.find(',', offset) - offset) + "+" +
-                       line.substr(size, line.find(',', size) - size));
-    } else if (line.find("\"range_offset\"") != std::string::npos) {
-      values.pop_back();
+  for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    markora_tool_test::BytesSource input(c.capture, piece);
+    std::ostringstream out;
+    markora_tool::DecodeRequest request;
+    request.json = true;
+    request.keep_going = true;
+    const markora_tool::DecodeSummary summary =
+        markora_tool::decodeValues(c.type, input, out, request);
+    std::vector<std::string> values;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("{\"type\"", 0) == 0) {
+        const std::size_t offset = line.find("\"offset\":") + 9;
+        const std::size_t size = line.find("\"size\":") + 7;
+        values.push_back(line.substr(offset, line.find(',', offset) - offset) + "+" +
+                         line.substr(size, line.find(',', size) - size));
+      } else if (line.find("\"range_offset\"") != std::string::npos) {
+        values.pop_back();
+      }
     }
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(markora_tool::summaryText(summary), c.summary);
   }
-  EXPECT_EQ(values, c.values);
-  EXPECT_EQ(markora_tool::summaryText(summary), c.summary);
 }
 
 const Bytes kThree = join({wireForm(settings(1)), wireForm(settings(2)), wireForm(settings(3))});
+
+// settings(number) with its font's presence byte 02: whole, and not canonical.
+Bytes notCanonical(int number) {
+  Bytes bytes = wireForm(settings(number));
+  bytes[21] = 0x02;
+  return bytes;
+}
+
+// settings(number) whose prefix is 70,000 bytes of text.
+Bytes longPrefix(int number) {
+  return wireForm(mk::PageNumberSettings(number, mk::PAGENUMBERLOCATION_BOTTOM_CENTER,
+                                         std::string(70000, 'a'), "", "Serif", std::nullopt));
+}
 
 const ResyncCase kResyncCases[] = {
     // Three bytes inserted inside the first value's font length: a value read from offset 8
@@ -103,6 +122,36 @@ const ResyncCase kResyncCases[] = {
      "PageNumberSettings",
      {"3+32", "40+32"},
      "2 values decoded, 72 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 35 to 39 (5 bytes)"},
+    // A value whose presence byte is 02 is read as a value where it comes in turn, but past
+    // damage it is no candidate: decoding goes on at the canonical value after it.
+    {"non_canonical_candidate",
+     join({{0xFF, 0xFF, 0xFF},
+           notCanonical(1),
+           wireForm(settings(2)),
+           wireForm(settings(3)),
+           wireForm(settings(4))}),
+     "PageNumberSettings",
+     {"35+32", "67+32", "99+32"},
+     "3 values decoded, 131 bytes read, 1 damaged range: 0 to 34 (35 bytes)"},
+    // The run after the candidate at 72 meets a value that ends more than 64 KiB after the
+    // candidate's first value, which ends it as damage would: that candidate is worth its one
+    // value, less than the three at 3, which are taken. Past the damage after them the value
+    // at 104, whose run meets the end, outweighs it. Counted through the long value, the
+    // run at 72 would pass the three over.
+    {"run_value_past_the_window",
+     join({{0xFF, 0xFF, 0xFF},
+           wireForm(settings(1)),
+           wireForm(settings(2)),
+           wireForm(settings(3)),
+           {0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+           wireForm(settings(4)),
+           longPrefix(5),
+           wireForm(settings(6)),
+           wireForm(settings(7))}),
+     "PageNumberSettings",
+     {"3+32", "35+32", "67+32", "136+70027", "70163+32", "70195+32"},
+     "6 values decoded, 70227 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 99 to 135 (37 "
+     "bytes)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Resync, testing::ValuesIn(kResyncCases),
@@ -185,6 +234,107 @@ TEST(Resync, TellsAValueThatSwallowedOthersAsSuspect) {
                      "\"suspect\":\"field prefix at offset 296 is not what a program sends\""),
       std::string::npos)
       << out.str().substr(0, 1000);
+}
+
+// swallowed() on a value laid out as settings() is, whose prefix holds filler bytes that are
+// in no value and then whole values from its byte start on: where they are looked for.
+struct SwallowedCase {
+  const char* name;
+  std::size_t start;     // of the first whole value inside the value
+  std::size_t expected;  // what swallowed() says, SIZE_MAX for the value's end: none
+};
+
+void PrintTo(const SwallowedCase& tested, std::ostream* out) { *out << tested.name; }
+
+class Swallowed : public testing::TestWithParam<SwallowedCase> {};
+
+Bytes littleEndian32(std::uint64_t value) {
+  return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+          static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+}
+
+TEST_P(Swallowed, LooksForTheValuesInsideWithinTheFirst512Bytes) {
+  const SwallowedCase& c = GetParam();
+  std::vector<Bytes> inside{Bytes(c.start - 12, 0xFF)};
+  for (int number = 1; number <= 40; ++number) {
+    inside.push_back(wireForm(settings(number)));
+  }
+  const Bytes prefix = join(inside);
+  const Bytes bytes = join({littleEndian32(1),
+                            littleEndian32(1),
+                            littleEndian32(prefix.size()),
+                            prefix,
+                            littleEndian32(0),
+                            {0x01},
+                            littleEndian32(5),
+                            {'S', 'e', 'r', 'i', 'f'},
+                            {0x00}});
+  const markora_tool::WireLayout& layout = markora_tool::layoutOf<mk::PageNumberSettings>();
+  markora_tool::Walk walk;
+  markora_tool::walkValue(layout, bytes.data(), bytes.size(), 1 << 20, walk);
+  ASSERT_EQ(walk.status, markora_tool::RegionStatus::ok);
+  ASSERT_EQ(walk.consumed, bytes.size());
+  EXPECT_EQ(markora_tool::swallowed(bytes.data(), bytes.size(), layout, 1 << 20, walk),
+            c.expected == SIZE_MAX ? bytes.size() : c.expected);
+}
+
+const SwallowedCase kSwallowedCases[] = {
+    {"right_after_the_prefix_length", 12, 12},
+    // Over 512 bytes long, its swallowed values starting late but within the bytes looked at.
+    {"late", 300, 300},
+    // Past them: not looked for, which bounds what the search costs.
+    {"past_the_bytes_looked_at", 600, SIZE_MAX},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, Swallowed, testing::ValuesIn(kSwallowedCases),
+                         [](const testing::TestParamInfo<SwallowedCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
+
+// A type of one string, whose values are easy to nest.
+const markora_tool::WireLayout kText{{"text", markora_catalog::WireKind::string, 0}};
+
+Bytes text(const Bytes& bytes) { return join({littleEndian32(bytes.size()), bytes}); }
+Bytes text(const std::string& shown) { return text(Bytes(shown.begin(), shown.end())); }
+
+// One byte before whole values: the value read from it (its length 07 05 00 00, 1287 bytes)
+// swallows them from its second byte on.
+TEST(Swallowed, FindsValuesFromTheValuesSecondByte) {
+  std::vector<Bytes> values{{0x07}};
+  for (int k = 0; k < 150; ++k) {
+    values.push_back(text("Page "));
+  }
+  const Bytes bytes = join(values);
+  markora_tool::Walk walk;
+  markora_tool::walkValue(kText, bytes.data(), bytes.size(), 1 << 20, walk);
+  ASSERT_EQ(walk.status, markora_tool::RegionStatus::ok);
+  ASSERT_EQ(walk.consumed, 4U + 0x507);
+  EXPECT_EQ(markora_tool::swallowed(bytes.data(), 4 + 0x507, kText, 1 << 20, walk), 1U);
+}
+
+// Past damage (the byte dropped first), the value X at 1 is the only candidate worth taking
+// within 512 bytes: its run of plausible values after it outweighs those inside it, which are
+// no plausible text. X swallowed Y at 5, which swallowed Z1, Z2 and Z3 from 9 on: the resync
+// gives way twice, to Z1 at once, since the best reading of X's bytes is the one inside Y.
+// (A value that the best reading starts with can swallow none itself: its own best reading
+// would have been X's.)
+TEST(Resync, GivesWayTwice) {
+  const Bytes y = text(join({text("abc"), text("def"), text("ghi")}));
+  std::vector<Bytes> inside_x{y};
+  for (int k = 0; k < 120; ++k) {
+    inside_x.push_back(text(Bytes{0x01}));  // whole, and no text a program sends
+  }
+  std::vector<Bytes> capture{{0xFF}, text(join(inside_x))};
+  for (int k = 0; k < 4; ++k) {
+    capture.push_back(text("Page "));
+  }
+  const Bytes bytes = join(capture);
+  ASSERT_GT(bytes.size() - 4 * 9, 1U + 512);
+  markora_tool_test::BytesSource source(bytes);
+  markora_tool::HeldInput input(source);
+  ASSERT_TRUE(input.hold(1));  // the damaged value's first byte, as the reader holds it
+  markora_tool::resync(input, kText, 1024, 3, 0);
+  EXPECT_EQ(input.base(), 1 + 4 + 4U);
 }
 
 }  // namespace

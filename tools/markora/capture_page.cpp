@@ -60,6 +60,7 @@ ScriptText::int_type ScriptText::overflow(int_type c) {
 std::streamsize ScriptText::xsputn(const char* data, std::streamsize size) {
   const std::string_view json(data, static_cast<std::size_t>(size));
   std::size_t done = 0;
+  std::size_t escaped = 0;  // bytes the escapes add
   for (std::size_t at = 0; at < json.size(); ++at) {
     std::string_view escape;
     std::size_t length = 1;
@@ -76,10 +77,12 @@ std::streamsize ScriptText::xsputn(const char* data, std::streamsize size) {
     }
     out_.write(data + done, static_cast<std::streamsize>(at - done));
     out_.write(escape.data(), static_cast<std::streamsize>(escape.size()));
+    escaped += escape.size() - length;
     at += length - 1;
     done = at + 1;
   }
   out_.write(data + done, static_cast<std::streamsize>(json.size() - done));
+  written_ += json.size() + escaped;
   return out_ ? size : 0;
 }
 
@@ -118,10 +121,11 @@ void appendEnumerator(void* context, int number, std::string_view name) {
 }  // namespace
 
 CapturePage::CapturePage(std::ostream& out, std::string_view title, std::string_view type,
-                         std::optional<std::uint64_t> capture_size)
+                         std::optional<std::uint64_t> capture_size, std::uint64_t most_data)
     : out_(out),
       type_(type),
       capture_size_(capture_size),
+      most_data_(most_data),
       script_(out),
       script_out_(&script_),
       regions_(script_out_, type, capture_size) {
@@ -244,6 +248,12 @@ void CapturePage::end(const CaptureReader& reader) {
 }
 
 void CapturePage::write(const std::string& text) {
+  // An escape is at most 6 bytes for 1.
+  if (script_.written() + 6 * text.size() > most_data_) {
+    throw UsageError("the page would hold more than " + std::to_string(most_data_) +
+                     " bytes of data, more than a browser reads as one string; view a part "
+                     "of the capture (--skip, or cut it with head -c)");
+  }
   script_out_.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (!script_out_) {
     throw IoError("cannot write the output");

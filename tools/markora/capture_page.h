@@ -25,6 +25,8 @@ namespace markora_tool {
 class ScriptText : public std::streambuf {
  public:
   explicit ScriptText(std::ostream& out) : out_(out) {}
+  // The bytes written into the element, escapes included.
+  std::uint64_t written() const { return written_; }
 
  protected:
   int_type overflow(int_type c) override;
@@ -33,7 +35,13 @@ class ScriptText : public std::streambuf {
 
  private:
   std::ostream& out_;
+  std::uint64_t written_ = 0;
 };
+
+// The most bytes of data a page holds: the page's script reads its data element as one string,
+// and the longest string a common browser holds is 2^29 - 24 characters. Dense damage in a
+// capture of view's 16 MiB can make more (docs/tool.md gives the figures).
+constexpr std::uint64_t kMostPageData = 500 * 1000 * 1000;
 
 // The page written to out as the reader's items come: its head with the title (shown as text;
 // bytes outside well-formed UTF-8 show as U+FFFD), then its data, then its end. The data is a
@@ -41,11 +49,13 @@ class ScriptText : public std::streambuf {
 // [offset, number, [length, field, status, ...]], for each damaged range its regions' line
 // (region_lines.h), the capture's bytes as base64 in lines of their own, and the summary; the
 // page formats each field's value by its kind. Nothing is held but a value and a piece of
-// bytes.
+// bytes. A page whose data would be more than most_data bytes is refused (a UsageError) before
+// any of that is written, never ended as if whole.
 class CapturePage : public CaptureView {
  public:
   CapturePage(std::ostream& out, std::string_view title, std::string_view type,
-              std::optional<std::uint64_t> capture_size);
+              std::optional<std::uint64_t> capture_size,
+              std::uint64_t most_data = kMostPageData);
 
   void value(const CaptureItem& item, const CaptureReader& reader) override;
   void damage(const CaptureItem& item, const CaptureReader& reader) override;
@@ -62,6 +72,7 @@ class CapturePage : public CaptureView {
   std::ostream& out_;
   std::string type_;
   std::optional<std::uint64_t> capture_size_;
+  std::uint64_t most_data_;
   ScriptText script_;
   std::ostream script_out_;
   RegionLines regions_;

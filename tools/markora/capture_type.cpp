@@ -28,9 +28,9 @@ class DecodedValueOf final : public DecodedValue {
   }
   std::string text() const override { return velt::iface::markora::ToString(*value_); }
   void appendJson(std::string& out, std::uint64_t number, std::uint64_t offset,
-                  std::uint64_t size,
-                  const std::vector<NonCanonicalByte>& noncanonical) const override {
-    appendValueJson(out, *value_, number, offset, size, noncanonical);
+                  std::uint64_t size, const std::vector<NonCanonicalByte>& noncanonical,
+                  std::string_view suspect) const override {
+    appendValueJson(out, *value_, number, offset, size, noncanonical, suspect);
   }
 
  private:

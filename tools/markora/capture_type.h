@@ -26,8 +26,8 @@ class DecodedValue {
   virtual std::string text() const = 0;
   // Its JSON line object (json_mapping.h), without the line end.
   virtual void appendJson(std::string& out, std::uint64_t number, std::uint64_t offset,
-                          std::uint64_t size,
-                          const std::vector<NonCanonicalByte>& noncanonical) const = 0;
+                          std::uint64_t size, const std::vector<NonCanonicalByte>& noncanonical,
+                          std::string_view suspect) const = 0;
 };
 
 struct CaptureType {

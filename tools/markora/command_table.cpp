@@ -48,7 +48,7 @@ std::string typeSummary() {
   std::string text(catalog::summaryOf<T>());
   std::string names;
   if constexpr (catalog::is_enumeration<T>) {
-    for (const std::string& name : detail::enumeratorList<T>()) {
+    for (const std::string& name : enumeratorNames<T>()) {
       names += " " + name;
     }
     return text + ", one of" + names + " or any 32-bit number";
@@ -258,7 +258,7 @@ std::optional<Command> encodeCommandFor(std::string_view type) {
     if constexpr (catalog::is_enumeration<T>) {
       command.operands = {
           {"VALUE", "a " + name + " name (markora names " + name + ") or any 32-bit number",
-           false, false, detail::enumeratorList<T>()}};
+           false, false, enumeratorNames<T>()}};
     }
     for (const FieldOption& field : fields) {
       command.options.push_back({optionName(field.label),

@@ -261,10 +261,15 @@ void checkLineKeys(const JsonNode& line, std::string_view type, bool record) {
         throw JsonValueError(key, "expected a whole number from 0, as decode writes it, got " +
                                       describeJson(where));
       }
+    } else if (key == "suspect") {
+      if (member.second.kind != JsonNode::Kind::string) {
+        throw JsonValueError(
+            key, "expected a string, as decode writes it, got " + describeJson(member.second));
+      }
     } else if (key != content && key != "noncanonical") {
       throw JsonValueError(key, std::string("a value's object holds type, number, offset, "
                                             "size, ") +
-                                    content + " and noncanonical, nothing else" +
+                                    content + ", noncanonical and suspect, nothing else" +
                                     (key == "damage" ? ": damage is no value" : ""));
     }
   }

@@ -16,7 +16,8 @@
 // A value of the input is one object on a line of its own: its type, its number in the input
 // from 1, its offset and size in bytes, and "fields" (a record) or "value" (an enumeration);
 // "noncanonical" lists the presence bytes other than 00 and 01, each with its field, offset
-// and byte, so that encode writes them back.
+// and byte, so that encode writes them back; "suspect", a text, says what makes a value look
+// like none a program sends (encode takes it, and reads it no further).
 //
 // The JSON library parses every line (json_node.h) and gives the digits of every double;
 // strings and the other numbers are written here, byte for byte as its dump writes them. A
@@ -25,6 +26,7 @@
 #define MARKORA_TOOL_JSON_MAPPING_H
 
 #include "annotated_decode.h"
+#include "enumerator_names.h"
 #include "json_node.h"
 
 #include <markora_catalog/types.h>
@@ -111,18 +113,12 @@ void appendEnumerationJson(std::string& out, E value) {
 template <typename E>
 E enumerationFromJson(const JsonNode& json, const std::string& field) {
   if (json.kind == JsonNode::Kind::string) {
-    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-      if (enumerator.name == json.text) {
-        return mk::FromString<E>(json.text);
-      }
-    }
-    std::string names;
-    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-      names += (names.empty() ? "" : ", ") + std::string(enumerator.name);
+    if (isEnumeratorName<E>(json.text)) {
+      return mk::FromString<E>(json.text);
     }
     throw JsonValueError(field, describeJson(json) + " names no " +
-                                    std::string(catalog::nameOf<E>()) + "; give one of " +
-                                    names + ", or a 32-bit number");
+                                    std::string(catalog::nameOf<E>()) +
+                                    enumeratorAdvice<E>(json.text));
   }
   if (json.isInteger()) {
     return static_cast<E>(intFromJson(json, field));
@@ -232,11 +228,13 @@ V fromJson(const JsonNode& json, const std::string& field) {
 }  // namespace detail
 
 // The line of value number number of the input, which lies at offset and is size bytes,
-// appended to out without its line end.
+// appended to out without its line end; suspect, when not empty, says what makes the value
+// suspect (capture_reader.h).
 template <typename T>
 void appendValueJson(std::string& out, const T& value, std::uint64_t number,
                      std::uint64_t offset, std::uint64_t size,
-                     const std::vector<NonCanonicalByte>& noncanonical) {
+                     const std::vector<NonCanonicalByte>& noncanonical,
+                     std::string_view suspect = {}) {
   JsonObjectWriter line(out);
   appendJsonText(line.key("type"), catalog::nameOf<T>());
   appendJsonNumber(line.key("number"), number);
@@ -262,6 +260,9 @@ void appendValueJson(std::string& out, const T& value, std::uint64_t number,
     }
     bytes += ']';
   }
+  if (!suspect.empty()) {
+    appendJsonText(line.key("suspect"), suspect);
+  }
   line.finish();
 }
 
@@ -273,8 +274,8 @@ struct JsonValue {
 };
 
 // Checks the line object's keys ("type" must be T's name); "number", "offset" and "size",
-// which describe where the value was, not what it is, must be whole numbers from 0 and are
-// not read further.
+// which describe where the value was, not what it is, must be whole numbers from 0, and
+// "suspect" a string, and are not read further.
 void checkLineKeys(const JsonNode& line, std::string_view type, bool record);
 std::vector<NonCanonicalByte> noncanonicalFromJson(const JsonNode& line);
 

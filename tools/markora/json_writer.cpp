@@ -16,20 +16,14 @@
 namespace markora_tool {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 // How the JSON library's dump escapes a character in ASCII: the short escapes where JSON has
 // one, \u and four lower-case hex digits for the other controls, DEL and everything beyond
 // ASCII, a surrogate pair beyond U+FFFF.
 void appendUnicodeEscape(std::string& out, std::uint32_t unit) {
-  constexpr char kLowerHexDigits[] = "0123456789abcdef";
-  const char escaped[] = {'\\',
-                          'u',
-                          kLowerHexDigits[(unit >> 12) & 0xf],
-                          kLowerHexDigits[(unit >> 8) & 0xf],
-                          kLowerHexDigits[(unit >> 4) & 0xf],
-                          kLowerHexDigits[unit & 0xf]};
-  out.append(escaped, sizeof escaped);
+  const unsigned char bytes[] = {static_cast<unsigned char>(unit >> 8),
+                                 static_cast<unsigned char>(unit)};
+  out += "\\u";
+  appendHexDigits(out, bytes, sizeof bytes, HexCase::lower);
 }
 
 // The bytes that JSON in ASCII shows as they are: printable ASCII but the quote and the
@@ -217,9 +211,11 @@ void appendDoubleJson(std::string& out, double value) {
     const std::uint64_t bits = bitsOf(value);
     out += '"';
     out += kNanPrefix;
-    for (int shift = 60; shift >= 0; shift -= 4) {
-      out += kHexDigits[(bits >> shift) & 0xf];
+    unsigned char bytes[8];
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+      bytes[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
     }
+    appendHexDigits(out, bytes, sizeof bytes);
     out += '"';
   } else if (std::isinf(value)) {
     out += value < 0 ? "\"-inf\"" : "\"inf\"";
@@ -237,14 +233,7 @@ void appendStringJson(std::string& out, std::string_view value) {
   }
   out.resize(start);
   out += "{\"hex\":\"";
-  const std::size_t digits = out.size();
-  out.resize(digits + value.size() * 2);
-  char* at = &out[digits];
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    *at++ = kHexDigits[byte >> 4];
-    *at++ = kHexDigits[byte & 0xf];
-  }
+  appendHexDigits(out, reinterpret_cast<const unsigned char*>(value.data()), value.size());
   out += "\"}";
 }
 

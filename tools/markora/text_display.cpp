@@ -22,8 +22,8 @@ constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
 void appendEscapedByte(std::string& out, unsigned char byte) {
-  const char escaped[] = {'\\', 'x', kLowerHexDigits[byte >> 4], kLowerHexDigits[byte & 0x0f]};
-  out.append(escaped, sizeof escaped);
+  out += "\\x";
+  appendHexDigits(out, &byte, 1, HexCase::lower);
 }
 
 // C1 controls and the bidirectional embeddings, overrides and isolates: each can start a
@@ -164,13 +164,15 @@ void writeHexBytes(char* at, const unsigned char* data, std::size_t size) {
   }
 }
 
-void appendHexDigits(std::string& out, const unsigned char* data, std::size_t size) {
+void appendHexDigits(std::string& out, const unsigned char* data, std::size_t size,
+                     HexCase letters) {
+  const char* const digits = letters == HexCase::upper ? kUpperHexDigits : kLowerHexDigits;
   const std::size_t first = out.size();
   out.resize(first + size * 2);
   char* at = &out[first];
   for (std::size_t i = 0; i < size; ++i, at += 2) {
-    at[0] = kUpperHexDigits[data[i] >> 4];
-    at[1] = kUpperHexDigits[data[i] & 0x0f];
+    at[0] = digits[data[i] >> 4];
+    at[1] = digits[data[i] & 0x0f];
   }
 }
 

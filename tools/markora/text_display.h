@@ -18,8 +18,11 @@ void appendHexBytes(std::string& out, const unsigned char* data, std::size_t siz
 // The same into room already there, size * 3 - 1 characters at at: the blanks between the
 // bytes are left as they are.
 void writeHexBytes(char* at, const unsigned char* data, std::size_t size);
-// "0A0D1A": the digits alone, as the regions' "raw" holds them.
-void appendHexDigits(std::string& out, const unsigned char* data, std::size_t size);
+// "0A0D1A": the digits alone, as the regions' "raw" holds them; "0a0d1a" in lower case, as
+// the escapes of text and JSON write them. The tool's one writer of hex digits.
+enum class HexCase { upper, lower };
+void appendHexDigits(std::string& out, const unsigned char* data, std::size_t size,
+                     HexCase letters = HexCase::upper);
 
 // Wire strings are outside input: a line end or a terminal control sequence inside one must
 // not split a value's line or reach the terminal. Control bytes become \xNN and a backslash

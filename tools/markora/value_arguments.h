@@ -5,7 +5,7 @@
 #ifndef MARKORA_TOOL_VALUE_ARGUMENTS_H
 #define MARKORA_TOOL_VALUE_ARGUMENTS_H
 
-#include "suggestion.h"
+#include "enumerator_names.h"
 #include "tool_errors.h"
 
 #include <markora_catalog/types.h>
@@ -48,24 +48,6 @@ std::string shown(const std::string& text);
 // Decimal digits, with a sign first where sign_allowed.
 bool isDecimal(const std::string& text, bool sign_allowed);
 
-template <typename E>
-std::vector<std::string> enumeratorList() {
-  std::vector<std::string> names;
-  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-    names.emplace_back(enumerator.name);
-  }
-  return names;
-}
-
-template <typename E>
-std::string enumeratorNames() {
-  std::string names;
-  for (const std::string& name : enumeratorList<E>()) {
-    names += (names.empty() ? "" : ", ") + name;
-  }
-  return names;
-}
-
 }  // namespace detail
 
 // An enumerator's name, parsed by the library's FromString, or any signed 32-bit number. A
@@ -79,22 +61,15 @@ E parseEnumeration(const std::string& argument, const std::string& text) {
   if (detail::isDecimal(text, true)) {
     return static_cast<E>(parseInt32(argument, text));
   }
-  bool known = false;
-  for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-    known = known || enumerator.name == text;
-  }
-  if (known) {
+  if (isEnumeratorName<E>(text)) {
     // FromString yields an enumerator only for its own name, whose name is then the text.
     const E value = mk::FromString<E>(text);
     if (mk::ToString(value) == text) {
       return value;
     }
   }
-  const std::string nearest = nearestName(text, detail::enumeratorList<E>());
-  throw UsageError(
-      argument + ": " + detail::shown(text) + " names no " + std::string(catalog::nameOf<E>()) +
-      (nearest.empty() ? "; give one of " + detail::enumeratorNames<E>() + ", or a 32-bit number"
-                       : "; did you mean " + nearest + "?"));
+  throw UsageError(argument + ": " + detail::shown(text) + " names no " +
+                   std::string(catalog::nameOf<E>()) + enumeratorAdvice<E>(text));
 }
 
 namespace detail {
@@ -218,7 +193,7 @@ std::vector<FieldOption> fieldOptionsOf() {
       using V = typename F::Value;
       std::vector<std::string> values;
       if constexpr (F::value_kind == catalog::WireKind::enumeration) {
-        values = detail::enumeratorList<V>();
+        values = enumeratorNames<V>();
       }
       options.push_back({std::string(field.label), detail::valueName<V>(),
                          detail::fieldDescription<T>(field), values});

@@ -45,7 +45,8 @@ void ValuePrinter::value(const CaptureItem& item, const CaptureReader& reader) {
   line_.clear();
   if (json_) {
     item.value->appendJson(line_, item.number, item.offset, item.size,
-                           nonCanonical(*item.walk, reader.layout(), item.bytes, item.offset));
+                           nonCanonical(*item.walk, reader.layout(), item.bytes, item.offset),
+                           item.suspect);
     line_ += '\n';
     write();
     return;
@@ -78,6 +79,12 @@ void ValuePrinter::value(const CaptureItem& item, const CaptureReader& reader) {
     }
   }
   line_ += '\n';
+  if (!item.suspect.empty()) {
+    // A line of its own, so that the lines of values not suspect stay as they are.
+    line_ += "  suspect: ";
+    line_ += item.suspect;
+    line_ += '\n';
+  }
   write();
 }
 
