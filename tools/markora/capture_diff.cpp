@@ -1,22 +1,13 @@
 #include "capture_diff.h"
 
-#include "annotated_decode.h"
 #include "capture_type.h"
 #include "diff_report.h"
-#include "json_mapping.h"
-#include "text_display.h"
 #include "tool_errors.h"
 #include "value_alignment.h"
-#include "wire_walk.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <functional>
+#include <cstdint>
 #include <optional>
-#include <ostream>
-#include <utility>
 #include <vector>
 
 namespace markora_tool {
@@ -56,8 +47,8 @@ CaptureIndex indexCapture(const CaptureType& type, ByteSource& input,
       index.keys.pop_back();
       index.offsets.pop_back();
     }
-    index.damage.push_back({index.keys.size(), item->offset, item->size, item->damage,
-                            item->takes_back, item->told});
+    index.damage.push_back(
+        {index.keys.size(), item->offset, item->damage, item->takes_back, item->told});
   }
   return index;
 }
@@ -168,12 +159,11 @@ class Comparison {
       for (;;) {
         // Damage at or before the run's start is told first, so any that cuts it lies inside
         // it and the cut is never 0.
-        tellDamageUpTo(run);
-        const std::size_t length = std::max(run.a_count, run.b_count);
+        tellDamageBefore(run.a_begin, run.b_begin);
         const std::size_t cut =
-            std::min(cutAt(run, index_a_.damage, damage_a_, run.a_begin, run.a_count),
-                     cutAt(run, index_b_.damage, damage_b_, run.b_begin, run.b_count));
-        if (cut >= length) {
+            std::min(cutAt(index_a_.damage, damage_a_, run.a_begin, run.a_count),
+                     cutAt(index_b_.damage, damage_b_, run.b_begin, run.b_count));
+        if (cut >= std::max(run.a_count, run.b_count)) {
           tellRun(run, runs[r], after, before, summary);
           break;
         }
@@ -181,33 +171,27 @@ class Comparison {
         run = tailOf(run, cut);
       }
     }
-    for (; damage_a_ < index_a_.damage.size(); ++damage_a_) {
-      report_.damage(true, index_a_.damage[damage_a_]);
-    }
-    for (; damage_b_ < index_b_.damage.size(); ++damage_b_) {
-      report_.damage(false, index_b_.damage[damage_b_]);
-    }
+    tellDamageBefore(SIZE_MAX, SIZE_MAX);
   }
 
  private:
-  // Where the next damage of a capture cuts the run, or past its end.
-  static std::size_t cutAt(const AlignedRun& run, const std::vector<DiffDamage>& damage,
-                           std::size_t next, std::size_t begin, std::size_t count) {
-    const std::size_t none = std::max(run.a_count, run.b_count);
+  // Where the next damage of a capture cuts its count values of a run from begin on; SIZE_MAX
+  // where it falls past them.
+  static std::size_t cutAt(const std::vector<DiffDamage>& damage, std::size_t next,
+                           std::size_t begin, std::size_t count) {
     if (next < damage.size() && count != 0 && damage[next].before < begin + count) {
       return damage[next].before - begin;
     }
-    return none;
+    return SIZE_MAX;
   }
 
-  void tellDamageUpTo(const AlignedRun& run) {
-    for (;
-         damage_a_ < index_a_.damage.size() && index_a_.damage[damage_a_].before <= run.a_begin;
+  // The damage of each capture that falls before its value of index a or b, or at it.
+  void tellDamageBefore(std::size_t a, std::size_t b) {
+    for (; damage_a_ < index_a_.damage.size() && index_a_.damage[damage_a_].before <= a;
          ++damage_a_) {
       report_.damage(true, index_a_.damage[damage_a_]);
     }
-    for (;
-         damage_b_ < index_b_.damage.size() && index_b_.damage[damage_b_].before <= run.b_begin;
+    for (; damage_b_ < index_b_.damage.size() && index_b_.damage[damage_b_].before <= b;
          ++damage_b_) {
       report_.damage(false, index_b_.damage[damage_b_]);
     }
@@ -318,28 +302,28 @@ DiffSummary diffCaptures(const std::string& type, const Capture& a, const Captur
   }
   Comparison(compared, a, b, read, index_a, index_b, *report, options.context)
       .tell(*runs, summary);
-
   return summary;
 }
 
 std::string diffSummaryText(const DiffSummary& summary, const std::string& name_a,
                             const std::string& name_b) {
   std::string text;
-  const auto part = [&](std::uint64_t count, const char* what, bool values) {
+  // The first count named says "values"; the rest leave it understood.
+  const auto part = [&](std::uint64_t count, const char* what) {
     if (count == 0) {
       return;
     }
-    text += text.empty() ? "" : ", ";
-    text += std::to_string(count);
-    if (values) {
+    const bool first = text.empty();
+    text += (first ? "" : ", ") + std::to_string(count);
+    if (first) {
       text += count == 1 ? " value" : " values";
     }
     text += what;
   };
-  part(summary.removed, " removed", true);
-  part(summary.added, text.empty() ? " added" : " added", text.empty());
-  part(summary.changed, " changed", text.empty());
-  part(summary.same, " the same", text.empty());
+  part(summary.removed, " removed");
+  part(summary.added, " added");
+  part(summary.changed, " changed");
+  part(summary.same, " the same");
   if (text.empty()) {
     text = "no values";
   }

@@ -2,14 +2,13 @@
 #include "command_parsing.h"
 
 #include "capture_diff.h"
-#include "decoder.h"
 #include "input_copy.h"
 #include "platform_io.h"
 #include "text_display.h"
 #include "tool_errors.h"
 #include "type_dispatch.h"
-#include "value_arguments.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,11 +24,11 @@ class StandardInputCapture {
   explicit StandardInputCapture(ByteSource& input) : input_(input) {}
 
   std::unique_ptr<ByteSource> open() {
-    if (!copy_) {
+    if (copy_) {
+      copy_->rewind();
+    } else {
       copy_.emplace(input_);
-      return std::make_unique<Borrowed>(*copy_);
     }
-    copy_->rewind();
     return std::make_unique<Borrowed>(*copy_);
   }
 

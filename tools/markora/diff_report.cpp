@@ -1,16 +1,11 @@
 #include "diff_report.h"
 
-#include "annotated_decode.h"
-#include "value_differences.h"
 #include "json_mapping.h"
+#include "region_lines.h"
 #include "text_display.h"
-#include "tool_errors.h"
+#include "value_differences.h"
+#include "value_printer.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <functional>
 #include <ostream>
 #include <utility>
 
@@ -33,9 +28,6 @@ const char* kindName(Kind kind) {
   }
   return "changed";
 }
-
-// A value's bytes are held whole, so their count fits in memory's sizes.
-std::size_t heldSize(const CaptureItem& item) { return static_cast<std::size_t>(item.size); }
 
 // "#3 (offset 120)", "#3 to #5 (offsets 120 to 240)"
 std::string valuesText(std::size_t begin, std::size_t count,
@@ -74,8 +66,6 @@ class TextDiffReport : public DiffReport {
   void beginRun(const AlignedRun& run, const std::vector<std::uint64_t>& offsets_a,
                 const std::vector<std::uint64_t>& offsets_b) override {
     kind_ = run.kind;
-    offsets_a_ = &offsets_a;
-    offsets_b_ = &offsets_b;
     if (run.kind == Kind::removed) {
       out_ << "removed from " << name_a_ << ": "
            << valuesText(run.a_begin, run.a_count, offsets_a) << ", "
@@ -120,9 +110,7 @@ class TextDiffReport : public DiffReport {
   void changed(const CaptureItem& a, const CaptureItem& b) {
     out_ << "changed: " << name_a_ << " #" << a.number << " (offset " << a.offset << "), "
          << name_b_ << " #" << b.number << " (offset " << b.offset << ")\n";
-    const Annotation& x = annotator_a_.annotate(*a.walk, *type_.layout, a.bytes, heldSize(a));
-    const Annotation& y = annotator_b_.annotate(*b.walk, *type_.layout, b.bytes, heldSize(b));
-    for (const FieldDifference& field : differingFields(x, a, y, b)) {
+    for (const FieldDifference& field : fields_.differingFields(*type_.layout, a, b)) {
       out_ << "  " << (field.a != nullptr ? field.a->name : field.b->name) << ": ";
       fieldIn(field.a, a, name_a_);
       out_ << ", ";
@@ -162,10 +150,7 @@ class TextDiffReport : public DiffReport {
   std::string name_a_;
   std::string name_b_;
   Kind kind_ = Kind::equal;
-  const std::vector<std::uint64_t>* offsets_a_ = nullptr;
-  const std::vector<std::uint64_t>* offsets_b_ = nullptr;
-  Annotator annotator_a_;
-  Annotator annotator_b_;
+  PairAnnotator fields_;
 };
 
 // The numbers of a run in one capture: its first value, offset and count, or only where it
@@ -232,25 +217,11 @@ class JsonDiffReport : public DiffReport {
     }
     std::string& fields = pair.key("fields");
     fields += '[';
-    const Annotation& x = annotator_a_.annotate(*a->walk, *type_.layout, a->bytes, heldSize(*a));
-    const Annotation& y = annotator_b_.annotate(*b->walk, *type_.layout, b->bytes, heldSize(*b));
     std::size_t count = 0;
-    for (const FieldDifference& field : differingFields(x, *a, y, *b)) {
+    for (const FieldDifference& field : fields_.differingFields(*type_.layout, *a, *b)) {
       fields += count++ == 0 ? "" : ",";
       JsonObjectWriter member(fields);
-      std::string& path = member.key("path");
-      path += '[';
-      const std::string& name = field.a != nullptr ? field.a->name : field.b->name;
-      std::size_t from = 0;
-      for (std::size_t dot = name.find('.');; dot = name.find('.', from)) {
-        path += from == 0 ? "" : ",";
-        appendJsonText(path, std::string_view(name).substr(from, dot - from));
-        if (dot == std::string::npos) {
-          break;
-        }
-        from = dot + 1;
-      }
-      path += ']';
+      member.key("path") += labelsJson(field.a != nullptr ? field.a->name : field.b->name);
       fieldSide(member.key("a"), field.a, *a);
       fieldSide(member.key("b"), field.b, *b);
       member.finish();
@@ -269,17 +240,7 @@ class JsonDiffReport : public DiffReport {
     line_.clear();
     JsonObjectWriter line(line_);
     appendJsonText(line.key("capture"), in_a ? "a" : "b");
-    appendJsonText(line.key("damage"), damage.damage.kind);
-    appendJsonText(line.key("type"), type_.name);
-    appendJsonNumber(line.key("number"), damage.damage.number);
-    appendJsonNumber(line.key("offset"), damage.damage.offset);
-    if (damage.takes_back) {
-      appendJsonNumber(line.key("range_offset"), damage.offset);
-    }
-    appendJsonNumber(line.key("size"), damage.size);
-    appendJsonText(line.key("field"), damage.damage.field);
-    appendJsonNumber(line.key("field_offset"), damage.damage.field_offset);
-    appendJsonText(line.key("expected"), damage.damage.expected);
+    appendDamageMembers(line, type_.name, damage.damage, damage.takes_back, damage.offset);
     appendJsonText(line.key("message"), damage.told);
     line.finish();
     write();
@@ -327,8 +288,7 @@ class JsonDiffReport : public DiffReport {
   Kind kind_ = Kind::equal;
   std::string line_;
   std::size_t values_ = 0;
-  Annotator annotator_a_;
-  Annotator annotator_b_;
+  PairAnnotator fields_;
 };
 
 }  // namespace

@@ -18,8 +18,7 @@ namespace markora_tool {
 // A damaged range of one capture, and where it falls: before its value of index before.
 struct DiffDamage {
   std::size_t before = 0;
-  std::uint64_t offset = 0;  // of the range
-  std::uint64_t size = 0;
+  std::uint64_t offset = 0;  // of the range; its size is damage's
   Damage damage;
   bool takes_back = false;
   std::string told;  // decode's words for it

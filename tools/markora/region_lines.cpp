@@ -50,6 +50,10 @@ std::string pathJson(std::string_view path) {
       path.substr(path.size() - kPresence.size()) == kPresence) {
     path.remove_suffix(kPresence.size());
   }
+  return labelsJson(path);
+}
+
+std::string labelsJson(std::string_view path) {
   std::string json = "[";
   for (std::size_t at = 0;;) {
     const std::size_t dot = std::min(path.find('.', at), path.size());

@@ -25,6 +25,8 @@ namespace markora_tool {
 const char* regionKind(catalog::WireKind kind);
 // ["text_box","min_x"] of "text_box.min_x"; the presence byte of font is ["font"].
 std::string pathJson(std::string_view path);
+// ["text_box","min_x"] of "text_box.min_x", each label as it stands ("font presence" too).
+std::string labelsJson(std::string_view path);
 
 class RegionLines : public CaptureView {
  public:

@@ -11,8 +11,12 @@
 
 namespace markora_tool {
 
-std::vector<FieldDifference> differingFields(const Annotation& x, const CaptureItem& a,
-                                             const Annotation& y, const CaptureItem& b) {
+std::vector<FieldDifference> PairAnnotator::differingFields(const WireLayout& layout,
+                                                            const CaptureItem& a,
+                                                            const CaptureItem& b) {
+  // A value's bytes are held whole, so their count fits in memory's sizes.
+  const Annotation& x = a_.annotate(*a.walk, layout, a.bytes, static_cast<std::size_t>(a.size));
+  const Annotation& y = b_.annotate(*b.walk, layout, b.bytes, static_cast<std::size_t>(b.size));
   std::vector<FieldDifference> differences;
   const auto find = [](const Annotation& in, const std::string& name) -> const WireField* {
     for (const WireField& field : in.fields) {

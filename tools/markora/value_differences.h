@@ -19,10 +19,19 @@ struct FieldDifference {
   const WireField* b = nullptr;
 };
 
-// The fields of x (a's annotation) and y (b's) whose bytes differ, in x's order, then those
-// only y has.
-std::vector<FieldDifference> differingFields(const Annotation& x, const CaptureItem& a,
-                                             const Annotation& y, const CaptureItem& b);
+// The annotations of a changed pair's two values, which its differing fields point into until
+// the next pair.
+class PairAnnotator {
+ public:
+  // The fields of a and b, values of layout, whose bytes differ, in a's order, then those only
+  // b has.
+  std::vector<FieldDifference> differingFields(const WireLayout& layout, const CaptureItem& a,
+                                               const CaptureItem& b);
+
+ private:
+  Annotator a_;
+  Annotator b_;
+};
 
 // The first region whose bytes differ, by its index in both walks; the values' bytes differ.
 std::size_t firstDifferingRegion(const CaptureItem& a, const CaptureItem& b);

@@ -88,24 +88,29 @@ void ValuePrinter::value(const CaptureItem& item, const CaptureReader& reader) {
   write();
 }
 
+void appendDamageMembers(JsonObjectWriter& line, std::string_view type, const Damage& damage,
+                         bool takes_back, std::uint64_t range_offset) {
+  appendJsonText(line.key("damage"), damage.kind);
+  appendJsonText(line.key("type"), type);
+  appendJsonNumber(line.key("number"), damage.number);
+  appendJsonNumber(line.key("offset"), damage.offset);
+  if (damage.size) {
+    if (takes_back) {
+      appendJsonNumber(line.key("range_offset"), range_offset);
+    }
+    appendJsonNumber(line.key("size"), *damage.size);
+  }
+  appendJsonText(line.key("field"), damage.field);
+  appendJsonNumber(line.key("field_offset"), damage.field_offset);
+  appendJsonText(line.key("expected"), damage.expected);
+}
+
 void ValuePrinter::damage(const CaptureItem& item, const CaptureReader& reader) {
   const Damage& damage = item.damage;
   if (json_) {
     line_.clear();
     JsonObjectWriter line(line_);
-    appendJsonText(line.key("damage"), damage.kind);
-    appendJsonText(line.key("type"), reader.type().name);
-    appendJsonNumber(line.key("number"), damage.number);
-    appendJsonNumber(line.key("offset"), damage.offset);
-    if (damage.size) {
-      if (item.takes_back) {
-        appendJsonNumber(line.key("range_offset"), item.offset);
-      }
-      appendJsonNumber(line.key("size"), *damage.size);
-    }
-    appendJsonText(line.key("field"), damage.field);
-    appendJsonNumber(line.key("field_offset"), damage.field_offset);
-    appendJsonText(line.key("expected"), damage.expected);
+    appendDamageMembers(line, reader.type().name, damage, item.takes_back, item.offset);
     line.finish();
     line_ += '\n';
     write();

@@ -10,8 +10,17 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace markora_tool {
+
+class JsonObjectWriter;
+
+// The members of decode --json's object of a damaged range, from "damage" to "expected", into
+// line: diff writes the same. range_offset is the range's, told where it takes back the value
+// before it.
+void appendDamageMembers(JsonObjectWriter& line, std::string_view type, const Damage& damage,
+                         bool takes_back, std::uint64_t range_offset);
 
 enum class DecodeView {
   text,      // the value's one-line text form
