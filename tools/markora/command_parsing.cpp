@@ -110,6 +110,36 @@ void refuseEmptyName(const std::string& what, const std::string& name) {
   }
 }
 
+CommandOutput::CommandOutput(const std::string& name, const ToolStreams& streams,
+                             const std::vector<CommandInput>& inputs, bool binary, bool force)
+    : output_(streams.output) {
+  const bool refuse_terminal = binary && !force;
+  if (name == "-") {
+    if (refuse_terminal && streams.output_is_terminal) {
+      throw UsageError(
+          "standard output is a terminal, and the wire bytes are binary: pipe them into "
+          "another program (markora decode TYPE), give --output FILE, or add --force");
+    }
+    return;
+  }
+  file_.emplace(OutputFile::create(name, inputs));
+  if (refuse_terminal && file_->isTerminal()) {
+    throw UsageError("'" + escapeControls(name) +
+                     "' is a terminal, and the wire bytes are binary: give --output a file, "
+                     "pipe them into another program (markora decode TYPE), or add --force");
+  }
+  buffer_.emplace(*file_);
+  file_stream_.emplace(&*buffer_);
+  file_stream_->exceptions(std::ios_base::badbit);
+}
+
+void CommandOutput::commit() {
+  if (file_) {
+    file_stream_->flush();
+    file_->commit();
+  }
+}
+
 Scan scanWords(const Command& command, const Arguments& words, bool operands_only,
                const std::function<void(std::string)>& note) {
   Scan scan;
@@ -215,6 +245,12 @@ std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
   for (std::size_t i = 0; i < command.operands.size() && i < parsed.operands.size(); ++i) {
     if (command.operands[i].file_name) {
       refuseEmptyName(command.operands[i].name, parsed.operands[i]);
+    }
+  }
+  for (const Option& option : command.options) {
+    if (option.file_name && parsed.value(option) != nullptr && parsed.value(option)->empty()) {
+      throw UsageError(option.name + ": an empty " + option.value_name +
+                       " names no file; give a file name, or - for standard output");
     }
   }
   return std::move(parsed);

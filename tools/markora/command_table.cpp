@@ -127,9 +127,11 @@ const Option kMaxEdits{"--max-edits", "N",
                        "past N values removed and added, compare by position instead (default " +
                            std::to_string(kDefaultMaxEdits) + ")"};
 const Option kPageOutput{
-    "--output", "FILE", "write the page to FILE, made anew (-: standard output)", {}, true};
-const Option kEncodeOutput{"--output", "FILE",
-                           "write the bytes to FILE, made anew (-: standard output)"};
+    "--output", "FILE", "write the page to FILE, made anew (-: standard output)", {}, true,
+    {},         true};
+const Option kEncodeOutput{
+    "--output", "FILE", "write the bytes to FILE, made anew (-: standard output)", {}, false,
+    {},         true};
 const Option kEncodeJson{"--json", "",
                          "read the values from JSON Lines, one object a line as decode --json "
                          "writes them, from the FILE after --json (default, and -: standard "

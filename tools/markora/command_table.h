@@ -24,6 +24,7 @@ struct Option {
   std::vector<std::string> excludes = {};  // the options it cannot be given with
   bool required = false;
   std::vector<std::string> values = {};  // what completion offers for its value
+  bool file_name = false;                // its value names a file, or - for standard output
 };
 
 struct Operand {

@@ -323,4 +323,24 @@ void OutputFile::commit() {
   }
 }
 
+OutputFileBuffer::OutputFileBuffer(OutputFile& file) : file_(file) {
+  setp(buffer_, buffer_ + sizeof buffer_);
+}
+
+OutputFileBuffer::int_type OutputFileBuffer::overflow(int_type c) {
+  sync();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+int OutputFileBuffer::sync() {
+  file_.write(reinterpret_cast<const unsigned char*>(pbase()),
+              static_cast<std::size_t>(pptr() - pbase()));
+  setp(buffer_, buffer_ + sizeof buffer_);
+  return 0;
+}
+
 }  // namespace markora_tool
