@@ -11,20 +11,9 @@
 namespace markora_tool {
 namespace {
 
-std::vector<std::string> typeList(bool enumerations_only) {
-  std::vector<std::string> names;
-  catalog::forEachType([&](auto tag) {
-    using T = typename decltype(tag)::type;
-    if (!enumerations_only || catalog::is_enumeration<T>) {
-      names.emplace_back(catalog::nameOf<T>());
-    }
-  });
-  return names;
-}
-
 Operand typeOperand() {
   return {"TYPE", "the type of every value: " + catalog::typeNames(), true, false,
-          typeList(false)};
+          catalog::typeNameList(false)};
 }
 
 Operand fileOperand(const char* name, const char* help, bool required) {
@@ -142,8 +131,8 @@ std::vector<Command> toolCommands() {
   Command encode{"encode", "markora encode",
                  "Write the wire form of one value: markora encode TYPE [--FIELD VALUE ...]"};
   encode.usage = encodeUsage("TYPE", false);
-  encode.operands = {
-      {"TYPE", "the type of the value, one of the types below", true, false, typeList(false)}};
+  encode.operands = {{"TYPE", "the type of the value, one of the types below", true, false,
+                      catalog::typeNameList(false)}};
   encode.options = {kEncodeOutput, kForceOutput, kEncodeJson};
   encode.listing = "Types";
   catalog::forEachType([&](auto tag) {
@@ -193,12 +182,12 @@ std::vector<Command> toolCommands() {
   view.exit_codes = general;
   view.run = viewBody;
 
-  Command names{
-      "names",
-      "markora names",
-      "List the enumerators of each enumeration with their numbers",
-      {},
-      {{"ENUM", "only this one: " + catalog::typeNames(true), false, false, typeList(true)}}};
+  Command names{"names",
+                "markora names",
+                "List the enumerators of each enumeration with their numbers",
+                {},
+                {{"ENUM", "only this one: " + catalog::typeNames(true), false, false,
+                  catalog::typeNameList(true)}}};
   names.exit_codes =
       exitCodes("Exit codes: 0 done", nullptr, kWrong, "standard output cannot be written");
   names.run = namesBody;
@@ -209,7 +198,7 @@ std::vector<Command> toolCommands() {
                "",
                {},
                {{"COMMAND", "", false, false, {"encode", "decode", "diff", "view", "names"}},
-                {"TYPE", "", false, false, typeList(false)}}};
+                {"TYPE", "", false, false, catalog::typeNameList(false)}}};
   help.summary = "Show the help of the tool, of a COMMAND, or of encode's TYPE: markora help "
                  "[COMMAND [TYPE]]";
   return {encode, decode, diff, view, names, help};

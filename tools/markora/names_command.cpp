@@ -32,13 +32,9 @@ void printNames(std::ostream& out, const std::string& only) {
     }
   });
   if (!found) {
-    std::vector<std::string> names;
-    catalog::forEachEnumeration(
-        [&](auto tag) { names.emplace_back(catalog::nameOf<typename decltype(tag)::type>()); });
-    const std::string nearest = nearestName(only, names);
-    throw UsageError("unknown enumeration '" + escapeControls(only) + "'; " +
-                     (nearest.empty() ? "the enumerations are " + catalog::typeNames(true)
-                                      : "did you mean " + nearest + "?"));
+    throw UsageError("unknown enumeration '" + escapeControls(only) + "'" +
+                     didYouMean(only, catalog::typeNameList(true),
+                                "; the enumerations are " + catalog::typeNames(true)));
   }
 }
 
