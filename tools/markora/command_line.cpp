@@ -1,11 +1,12 @@
 // The command line's error policy: which command runs, and how each failure, exhausted
-// memory included, is told with its exit code.
+// memory included, is told with its exit code; and the process around it.
 #include "command_line.h"
 
 #include "command_help.h"
 #include "command_parsing.h"
 #include "completion.h"
 #include "out_of_memory.h"
+#include "platform_io.h"
 #include "suggestion.h"
 #include "text_display.h"
 #include "tool_errors.h"
@@ -223,10 +224,6 @@ int fail(const ToolStreams& streams, const CommandPath& path, const char* what,
   return code;
 }
 
-int outOfMemory(const ToolStreams& streams, const CommandPath& path) {
-  return fail(streams, path, "", "out of memory", kExitInternal);
-}
-
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, const ToolStreams& streams) {
@@ -241,24 +238,46 @@ int runCommandLine(const std::vector<std::string>& arguments, const ToolStreams&
     }
     watch.check();
     return kExitSuccess;
-  } catch (const std::bad_alloc&) {
-    return outOfMemory(streams, path);
-  } catch (const IoErrorAtDamage& error) {
-    if (watch.ranOut()) {
-      return outOfMemory(streams, path);
-    }
-    return fail(streams, path, "", error.what(), error.code(), error.damage().c_str());
-  } catch (const ToolError& error) {
-    // A message made after a failed allocation was absorbed may tell of its consequence.
-    if (watch.ranOut()) {
-      return outOfMemory(streams, path);
-    }
-    return fail(streams, path, "", error.what(), error.code());
   } catch (const std::exception& error) {
-    if (watch.ranOut()) {
-      return outOfMemory(streams, path);
+    // A message made after a failed allocation was absorbed may tell of its consequence.
+    if (watch.ranOut() || dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+      return fail(streams, path, "", "out of memory", kExitInternal);
     }
-    return fail(streams, path, "internal error: ", error.what(), kExitInternal);
+    const auto* tool = dynamic_cast<const ToolError*>(&error);
+    const auto* at_damage = dynamic_cast<const IoErrorAtDamage*>(&error);
+    return fail(streams, path, tool != nullptr ? "" : "internal error: ", error.what(),
+                tool != nullptr ? tool->code() : kExitInternal,
+                at_damage != nullptr ? at_damage->damage().c_str() : nullptr);
+  }
+}
+
+// The process: main's arguments, the standard streams in binary.
+#ifdef _WIN32
+int runProcess(int argc, const wchar_t* const* argv) {
+#else
+int runProcess(int argc, const char* const* argv) {
+#endif
+  endOnOutOfMemoryInTerminate();
+  useBinaryStandardStreams();
+  DescriptorOutput output_buffer(kStandardOutputDescriptor, "standard output");
+  DescriptorOutput error_buffer(kStandardErrorDescriptor, "standard error");
+  std::ostream output(&output_buffer);
+  // A failed write throws its IoError, with the reason, out of whatever writes.
+  output.exceptions(std::ios::badbit);
+  std::ostream error(&error_buffer);
+  try {
+    const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    DescriptorSource input = DescriptorSource::standardInput();
+    const ToolStreams streams{input, output, isTerminal(kStandardOutputDescriptor), error};
+    return runCommandLine(arguments, streams);
+  } catch (const std::bad_alloc&) {
+    error << "markora: out of memory\n";
+    error.flush();
+    return kExitInternal;
+  } catch (const ToolError& failure) {
+    error << "markora: " << failure.what() << '\n';
+    error.flush();
+    return failure.code();
   }
 }
 
