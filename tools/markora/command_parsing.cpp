@@ -124,8 +124,8 @@ CommandOutput::CommandOutput(const std::string& name, const ToolStreams& streams
   }
   file_.emplace(OutputFile::create(name, inputs));
   if (refuse_terminal && file_->isTerminal()) {
-    throw UsageError("'" + escapeControls(name) +
-                     "' is a terminal, and the wire bytes are binary: give --output a file, "
+    throw UsageError(singleQuoted(name) +
+                     " is a terminal, and the wire bytes are binary: give --output a file, "
                      "pipe them into another program (markora decode TYPE), or add --force");
   }
   buffer_.emplace(*file_);

@@ -40,8 +40,8 @@ void encodeType(const Command& command, const Parsed& parsed, const ToolStreams&
                        helpHint(command.path));
     }
     if (catalog::is_record<T> && parsed.before_dashes == 0) {
-      throw UsageError("'" + escapeControls(parsed.operands.front()) +
-                       "' comes after --, which ends the options, and a " + type +
+      throw UsageError(singleQuoted(parsed.operands.front()) +
+                       " comes after --, which ends the options, and a " + type +
                        " takes nothing but options: markora encode " + type +
                        " [--FIELD VALUE ...]");
     }
@@ -64,8 +64,7 @@ void encodeType(const Command& command, const Parsed& parsed, const ToolStreams&
       opened.emplace(DescriptorSource::open(file));
     }
     ByteSource& input = opened ? *opened : streams.input;
-    CommandOutput out(output, streams,
-                      {{opened ? "'" + escapeControls(file) + "'" : "standard input", input}},
+    CommandOutput out(output, streams, {{opened ? singleQuoted(file) : "standard input", input}},
                       true, force);
     encodeJsonLines(type, input, [&](const Bytes& bytes) { writeBytes(out, bytes); });
     out.commit();

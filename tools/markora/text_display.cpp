@@ -207,6 +207,8 @@ void writeEscaped(std::ostream& out, std::string_view text) {
   }
 }
 
+std::string singleQuoted(std::string_view text) { return "'" + escapeControls(text) + "'"; }
+
 std::string escapeControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
