@@ -3,6 +3,7 @@
 #include "command_table.h"
 
 #include "command_parsing.h"
+#include "suggestion.h"
 
 #include <markora_catalog/types.h>
 
@@ -33,11 +34,7 @@ std::string exclusions(const Command& command, const Option& option) {
       names.push_back(other.name);
     }
   }
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "; not with " : i + 1 == names.size() ? " or " : ", ") + names[i];
-  }
-  return text;
+  return names.empty() ? std::string() : "; not with " + orList(names);
 }
 
 std::vector<Section> sectionsOf(const Command& command) {

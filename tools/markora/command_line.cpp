@@ -50,30 +50,14 @@ class CommandPath {
 };
 
 // "encode, decode, diff, view, names or help (markora --help)", from the table.
-std::string commandList() {
-  const std::vector<Command> commands = toolCommands();
-  std::string list;
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    list += (i == 0                     ? ""
-             : i + 1 == commands.size() ? " or "
-                                        : ", ") +
-            std::string(commands[i].name);
-  }
-  return list + " (markora --help)";
-}
+std::string commandList() { return orList(commandNames()) + " (markora --help)"; }
 
 // "unknown command 'decod'; did you mean decode?", the list of commands where none is near.
 UsageError unknownCommand(const std::string& word, bool option) {
-  std::vector<std::string> names = {"--help", "--version"};
-  if (!option) {
-    names.clear();
-    for (const Command& command : toolCommands()) {
-      names.emplace_back(command.name);
-    }
-  }
   return UsageError(std::string(option ? "unknown option '" : "unknown command '") +
                     escapeControls(word) + "'" +
-                    didYouMean(word, names, "; the commands are " + commandList()));
+                    didYouMean(word, option ? kToolOptions : commandNames(),
+                               "; the commands are " + commandList()));
 }
 
 // Made whole first: a stream that cannot grow drops what it is given, and nothing but the whole

@@ -75,6 +75,14 @@ const Option* optionNamed(const Command& command, const std::string& name) {
   return nullptr;
 }
 
+std::vector<std::string> optionNames(const Command& command) {
+  std::vector<std::string> names;
+  for (const Option& option : command.options) {
+    names.push_back(option.name);
+  }
+  return names;
+}
+
 bool isHelp(const std::string& word) { return word == "-h" || word == "--help"; }
 bool isOption(const std::string& word) { return !word.empty() && word[0] == '-'; }
 
@@ -165,11 +173,7 @@ Scan scanWords(const Command& command, const Arguments& words, bool operands_onl
     const std::string name = word.substr(0, equals);
     const Option* option = optionNamed(command, name);
     if (option == nullptr) {
-      std::vector<std::string> names;
-      for (const Option& candidate : command.options) {
-        names.push_back(candidate.name);
-      }
-      note("unknown option " + escapeControls(name) + didYouMean(name, names));
+      note("unknown option " + escapeControls(name) + didYouMean(name, optionNames(command)));
       continue;
     }
     std::string value;

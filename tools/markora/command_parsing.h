@@ -40,6 +40,7 @@ struct Scan {
 Scan scanWords(const Command& command, const Arguments& words, bool operands_only,
                const std::function<void(std::string)>& note);
 const Option* optionNamed(const Command& command, const std::string& name);
+std::vector<std::string> optionNames(const Command& command);
 
 // Reads the words after the command's own; after "--" when operands_only. Returns nothing
 // where help is asked for; every mistake is a UsageError in the tool's words.

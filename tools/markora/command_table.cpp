@@ -227,6 +227,16 @@ Command toolCommand() {
   return tool;
 }
 
+const std::vector<std::string> kToolOptions = {"--help", "--version"};
+
+std::vector<std::string> commandNames() {
+  std::vector<std::string> names;
+  for (const Command& command : toolCommands()) {
+    names.emplace_back(command.name);
+  }
+  return names;
+}
+
 std::optional<Command> commandNamed(std::string_view name) {
   for (Command& command : toolCommands()) {
     if (name == command.name) {

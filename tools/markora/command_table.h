@@ -65,7 +65,10 @@ extern const Option kForceInput, kForceOutput, kMaxLength, kCount, kSkip, kResyn
 Command toolCommand();
 // Every command, in the order help lists them.
 std::vector<Command> toolCommands();
+std::vector<std::string> commandNames();
 std::optional<Command> commandNamed(std::string_view name);
+// What the tool takes before a command.
+extern const std::vector<std::string> kToolOptions;
 // encode TYPE: the type's fields as options; nothing where no type has that name.
 std::optional<Command> encodeCommandFor(std::string_view type);
 

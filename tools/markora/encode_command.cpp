@@ -1,22 +1,18 @@
 // markora encode: one value from options, or a capture from JSON Lines.
 #include "command_parsing.h"
 
-#include "text_display.h"
-#include "tool_errors.h"
-#include "type_dispatch.h"
 #include "json_encode.h"
 #include "platform_io.h"
+#include "text_display.h"
+#include "tool_errors.h"
 #include "value_arguments.h"
 
 #include <markora_catalog/types.h>
 #include <markora_catalog/wire.h>
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace markora_tool {
 namespace {

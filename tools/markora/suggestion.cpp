@@ -62,4 +62,12 @@ std::string didYouMean(std::string_view typed, const std::vector<std::string>& c
   return tied || nearest.empty() ? otherwise : "; did you mean " + nearest + "?";
 }
 
+std::string orList(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return list;
+}
+
 }  // namespace markora_tool

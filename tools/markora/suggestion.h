@@ -14,6 +14,9 @@ namespace markora_tool {
 std::string didYouMean(std::string_view typed, const std::vector<std::string>& candidates,
                        const std::string& otherwise = "");
 
+// "A, B or C".
+std::string orList(const std::vector<std::string>& names);
+
 }  // namespace markora_tool
 
 #endif  // MARKORA_TOOL_SUGGESTION_H
