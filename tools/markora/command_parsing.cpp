@@ -252,7 +252,7 @@ std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
     }
   }
   for (const Option& option : command.options) {
-    if (option.file_name && parsed.value(option) != nullptr && parsed.value(option)->empty()) {
+    if (option.value_name == "FILE" && parsed.has(option) && parsed.value(option)->empty()) {
       throw UsageError(option.name + ": an empty " + option.value_name +
                        " names no file; give a file name, or - for standard output");
     }

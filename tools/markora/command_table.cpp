@@ -116,11 +116,9 @@ const Option kMaxEdits{"--max-edits", "N",
                        "past N values removed and added, compare by position instead (default " +
                            std::to_string(kDefaultMaxEdits) + ")"};
 const Option kPageOutput{
-    "--output", "FILE", "write the page to FILE, made anew (-: standard output)", {}, true,
-    {},         true};
-const Option kEncodeOutput{
-    "--output", "FILE", "write the bytes to FILE, made anew (-: standard output)", {}, false,
-    {},         true};
+    "--output", "FILE", "write the page to FILE, made anew (-: standard output)", {}, true};
+const Option kEncodeOutput{"--output", "FILE",
+                           "write the bytes to FILE, made anew (-: standard output)"};
 const Option kEncodeJson{"--json", "",
                          "read the values from JSON Lines, one object a line as decode --json "
                          "writes them, from the FILE after --json (default, and -: standard "

@@ -18,6 +18,7 @@ namespace markora_tool {
 
 using Arguments = std::vector<std::string>;
 
+// An option's FILE names a file, - for standard output.
 struct Option {
   std::string name;             // "--count"
   std::string value_name = {};  // "N"; empty for a flag
@@ -25,7 +26,6 @@ struct Option {
   std::vector<std::string> excludes = {};  // the options it cannot be given with
   bool required = false;
   std::vector<std::string> values = {};  // what completion offers for its value
-  bool file_name = false;                // its value names a file, or - for standard output
 };
 
 struct Operand {
