@@ -1,6 +1,6 @@
 // The help of each command and the manual page, both written from the table's rows: the same
 // sections, as text for a terminal and as roff for man.
-#include "command_table.h"
+#include "command_help.h"
 
 #include "command_parsing.h"
 #include "suggestion.h"

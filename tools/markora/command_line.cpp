@@ -2,7 +2,9 @@
 // memory included, is told with its exit code; and the process around it.
 #include "command_line.h"
 
+#include "command_help.h"
 #include "command_parsing.h"
+#include "completion.h"
 #include "out_of_memory.h"
 #include "platform_io.h"
 #include "suggestion.h"

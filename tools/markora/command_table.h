@@ -1,14 +1,13 @@
 // The table of the command line: each command described once, its operands and its options
-// with their value names, help and exclusions, and the body that runs it; and what is written
-// from it: the help, the manual page and completion. The parser (command_parsing.h) reads it
-// too.
+// with their value names, help and exclusions, and the body that runs it. The parser
+// (command_parsing.h), the help and the manual page (command_help.h) and completion
+// (completion.h) all read it.
 #ifndef MARKORA_TOOL_COMMAND_TABLE_H
 #define MARKORA_TOOL_COMMAND_TABLE_H
 
 #include "command_line.h"
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,14 +70,6 @@ std::optional<Command> commandNamed(std::string_view name);
 extern const std::vector<std::string> kToolOptions;
 // encode TYPE: the type's fields as options; nothing where no type has that name.
 std::optional<Command> encodeCommandFor(std::string_view type);
-
-// The help of a command (command_help.cpp).
-void writeHelp(std::ostream& out, const Command& command);
-// markora(1) in roff: the tool, then every command and every encode TYPE (command_help.cpp).
-void writeManualPage(std::ostream& out);
-// markora names --complete WORD...: the words that may take the place of the last WORD, read
-// from the table as the parser reads the words before it (completion.cpp).
-void writeCompletions(const Arguments& words, std::ostream& out);
 
 // The bodies, each given its row of the table and what the parser found.
 void encodeBody(const Command& command, const Parsed& parsed, const ToolStreams& streams);

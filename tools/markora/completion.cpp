@@ -1,6 +1,6 @@
 // markora names --complete: what the shell may put in place of the word being typed, from the
 // table, so that a new command, type, field or enumerator completes by itself.
-#include "command_table.h"
+#include "completion.h"
 
 #include "command_parsing.h"
 

@@ -2,7 +2,7 @@
 #include "command_parsing.h"
 
 #include "json_encode.h"
-#include "platform_io.h"
+#include "decoder.h"
 #include "text_display.h"
 #include "tool_errors.h"
 #include "value_arguments.h"
@@ -11,7 +11,6 @@
 #include <markora_catalog/wire.h>
 
 #include <map>
-#include <optional>
 #include <string>
 
 namespace markora_tool {
@@ -55,15 +54,12 @@ void encodeType(const Command& command, const Parsed& parsed, const ToolStreams&
     }
     const std::string file = parsed.operands.empty() ? "-" : parsed.operands.front();
     refuseEmptyName("FILE", file);
-    std::optional<DescriptorSource> opened;
-    if (file != "-") {
-      opened.emplace(DescriptorSource::open(file));
-    }
-    ByteSource& input = opened ? *opened : streams.input;
-    CommandOutput out(output, streams, {{opened ? singleQuoted(file) : "standard input", input}},
-                      true, force);
-    encodeJsonLines(type, input, [&](const Bytes& bytes) { writeBytes(out, bytes); });
-    out.commit();
+    // JSON is text, which a person may type: a terminal is read too.
+    readInput(file, streams.input, true, [&](ByteSource& input, const std::string& shown) {
+      CommandOutput out(output, streams, {{shown, input}}, true, force);
+      encodeJsonLines(type, input, [&](const Bytes& bytes) { writeBytes(out, bytes); });
+      out.commit();
+    });
     return;
   }
   Bytes bytes;
