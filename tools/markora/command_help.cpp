@@ -11,10 +11,6 @@
 #include <cstddef>
 #include <utility>
 
-#ifndef MARKORA_TOOL_VERSION
-#error "the build defines MARKORA_TOOL_VERSION"
-#endif
-
 namespace markora_tool {
 namespace {
 
@@ -126,7 +122,7 @@ void writeHelp(std::ostream& out, const Command& command) {
 void writeManualPage(std::ostream& out) {
   const Command tool = toolCommand();
   out << ".\\\" Made by markora help --roff from the tool's own table of commands.\n"
-      << ".TH MARKORA 1 \"\" \"markora " MARKORA_TOOL_VERSION "\" \"User Commands\"\n"
+      << ".TH MARKORA 1 \"\" \"markora " << kToolVersion << "\" \"User Commands\"\n"
       << ".SH NAME\nmarkora \\- " << roff(tool.title) << "\n.SH SYNOPSIS\n";
   const Arguments usage = usageOf(tool);
   for (std::size_t i = 0; i < usage.size(); ++i) {

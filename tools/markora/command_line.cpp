@@ -21,10 +21,6 @@
 #include <string>
 #include <vector>
 
-#ifndef MARKORA_TOOL_VERSION
-#error "the build defines MARKORA_TOOL_VERSION"
-#endif
-
 namespace markora_tool {
 namespace {
 
@@ -132,7 +128,7 @@ void runCommand(Arguments words, const ToolStreams& streams, CommandPath& path,
     if (!words.empty()) {
       throw unexpected("markora", words, 0);
     }
-    streams.output << "markora " MARKORA_TOOL_VERSION "\n";
+    streams.output << "markora " << kToolVersion << '\n';
     return;
   }
   std::optional<Command> command = commandNamed(word);

@@ -8,6 +8,10 @@
 
 #include <markora_catalog/types.h>
 
+#ifndef MARKORA_TOOL_VERSION
+#error "the build defines MARKORA_TOOL_VERSION"
+#endif
+
 namespace markora_tool {
 namespace {
 
@@ -78,6 +82,8 @@ std::string encodeExitCodes() {
 
 }  // namespace
 
+const char* const kToolVersion = MARKORA_TOOL_VERSION;
+
 const Option kForceInput{"--force", "", "read the bytes also where they come from a terminal"};
 const Option kForceOutput{"--force", "", "write the bytes also where they go to a terminal"};
 const Option kMaxLength{"--max-length", "N",
@@ -126,6 +132,8 @@ const Option kEncodeJson{"--json", "",
 
 std::vector<Command> toolCommands() {
   const std::string general = exitCodes("Exit codes: 0 done", kDamaged, kWrong, kUnreadable);
+  const Operand capture =
+      fileOperand("FILE", "the wire bytes (default, and -: standard input)", false);
   Command encode{"encode", "markora encode",
                  "Write the wire form of one value: markora encode TYPE [--FIELD VALUE ...]"};
   encode.usage = encodeUsage("TYPE", false);
@@ -143,9 +151,7 @@ std::vector<Command> toolCommands() {
 
   Command decode{"decode", "markora decode",
                  "Read wire values until the input ends; print each one's text form on a line"};
-  decode.operands = {
-      typeOperand(),
-      fileOperand("FILE", "the wire bytes (default, and -: standard input)", false)};
+  decode.operands = {typeOperand(), capture};
   decode.options = {kHex,       kAnnotate, kJson,  kKeepGoing, kForceInput,
                     kResyncRun, kSkip,     kCount, kMaxLength};
   decode.exit_codes = general;
@@ -173,8 +179,7 @@ std::vector<Command> toolCommands() {
                "Make a page of a capture: its damage, a hex grid and a table of its fields, in "
                "one HTML file that loads nothing from outside",
                {},
-               {typeOperand(),
-                fileOperand("FILE", "the wire bytes (default, and -: standard input)", false)},
+               {typeOperand(), capture},
                {kPageOutput, kForceInput, kSkip, kMaxLength, kResyncRun}};
   view.summary = "Make a page of a capture: markora view TYPE [FILE] --output PAGE.html";
   view.exit_codes = general;

@@ -60,6 +60,8 @@ extern const Option kForceInput, kForceOutput, kMaxLength, kCount, kSkip, kResyn
     kAnnotate, kJson, kKeepGoing, kPageOutput, kEncodeOutput, kEncodeJson, kContext, kDiffJson,
     kMaxEdits;
 
+// "1.0.0", which --version and the manual page give.
+extern const char* const kToolVersion;
 // The tool itself: markora [--help | --version | COMMAND ...].
 Command toolCommand();
 // Every command, in the order help lists them.
