@@ -1,5 +1,5 @@
-// The one parser of the command line, which reads the table (command_table.h), and the checks
-// that the commands' bodies share.
+// The one parser of the command line, which reads the table (command_table.h), and what the
+// commands' bodies share: the checks of their inputs, and where their --output goes.
 #ifndef MARKORA_TOOL_COMMAND_PARSING_H
 #define MARKORA_TOOL_COMMAND_PARSING_H
 
