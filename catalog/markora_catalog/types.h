@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -332,17 +333,24 @@ constexpr std::string_view summaryOf() {
   return Describe<T>::summary;
 }
 
+// Every type's name, or every enumeration's, in the order of AllTypes.
+inline std::vector<std::string> typeNameList(bool enumerations_only = false) {
+  std::vector<std::string> names;
+  forEachType([&](auto tag) {
+    using T = typename decltype(tag)::type;
+    if (!enumerations_only || is_enumeration<T>) {
+      names.emplace_back(Describe<T>::name);
+    }
+  });
+  return names;
+}
+
 // "Box, TextParams, ...": every type's name, or every enumeration's.
 inline std::string typeNames(bool enumerations_only = false) {
   std::string names;
-  forEachType([&](auto tag) {
-    using T = typename decltype(tag)::type;
-    if (enumerations_only && !is_enumeration<T>) {
-      return;
-    }
-    names += names.empty() ? "" : ", ";
-    names += Describe<T>::name;
-  });
+  for (const std::string& name : typeNameList(enumerations_only)) {
+    names += (names.empty() ? "" : ", ") + name;
+  }
   return names;
 }
 

@@ -281,4 +281,30 @@ std::string capturePage(std::string_view regions_json_lines, std::string_view ti
   return page.str();
 }
 
+namespace {
+
+UsageError pageTooLong() {
+  return UsageError("the capture holds more than " + std::to_string(kMostPageBytes) +
+                    " bytes (16 MiB), the most a page shows; cut it first (head -c, or "
+                    "markora decode --skip to find a place)");
+}
+
+}  // namespace
+
+std::size_t PageInput::readSome(unsigned char* buffer, std::size_t size) {
+  const std::size_t got = source_.readSome(buffer, size);
+  read_ += got;
+  if (read_ > kMostPageBytes) {
+    throw pageTooLong();
+  }
+  return got;
+}
+
+void PageInput::refuseTooLong() const {
+  const std::optional<std::uint64_t> size = source_.knownSize();
+  if (size && *size > kMostPageBytes) {
+    throw pageTooLong();
+  }
+}
+
 }  // namespace markora_tool

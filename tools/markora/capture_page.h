@@ -83,6 +83,26 @@ class CapturePage : public CaptureView {
   std::string line_;
 };
 
+// The most bytes of a capture a page shows: beyond it the grid is taller than a browser lays
+// out.
+constexpr std::uint64_t kMostPageBytes = 16 * 1024 * 1024;
+
+// A capture that refuses, with a UsageError, to give more than a page shows, so that no
+// capture is held past it.
+class PageInput : public ByteSource {
+ public:
+  explicit PageInput(ByteSource& source) : source_(source) {}
+
+  std::size_t readSome(unsigned char* buffer, std::size_t size) override;
+  std::optional<std::uint64_t> knownSize() const override { return source_.knownSize(); }
+  // A file longer than a page is refused before any of it is walked.
+  void refuseTooLong() const;
+
+ private:
+  ByteSource& source_;
+  std::uint64_t read_ = 0;
+};
+
 // The page of regions given as text, one JSON object a line: what CapturePage writes for them.
 std::string capturePage(std::string_view regions_json_lines, std::string_view title);
 

@@ -3,16 +3,13 @@
 #include "command_help.h"
 
 #include "command_parsing.h"
+#include "suggestion.h"
 
 #include <markora_catalog/types.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
-
-#ifndef MARKORA_TOOL_VERSION
-#error "the build defines MARKORA_TOOL_VERSION"
-#endif
 
 namespace markora_tool {
 namespace {
@@ -33,11 +30,7 @@ std::string exclusions(const Command& command, const Option& option) {
       names.push_back(other.name);
     }
   }
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "; not with " : i + 1 == names.size() ? " or " : ", ") + names[i];
-  }
-  return text;
+  return names.empty() ? std::string() : "; not with " + orList(names);
 }
 
 std::vector<Section> sectionsOf(const Command& command) {
@@ -129,7 +122,7 @@ void writeHelp(std::ostream& out, const Command& command) {
 void writeManualPage(std::ostream& out) {
   const Command tool = toolCommand();
   out << ".\\\" Made by markora help --roff from the tool's own table of commands.\n"
-      << ".TH MARKORA 1 \"\" \"markora " MARKORA_TOOL_VERSION "\" \"User Commands\"\n"
+      << ".TH MARKORA 1 \"\" \"markora " << kToolVersion << "\" \"User Commands\"\n"
       << ".SH NAME\nmarkora \\- " << roff(tool.title) << "\n.SH SYNOPSIS\n";
   const Arguments usage = usageOf(tool);
   for (std::size_t i = 0; i < usage.size(); ++i) {

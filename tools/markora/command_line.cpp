@@ -1,11 +1,12 @@
 // The command line's error policy: which command runs, and how each failure, exhausted
-// memory included, is told with its exit code.
+// memory included, is told with its exit code; and the process around it.
 #include "command_line.h"
 
 #include "command_help.h"
 #include "command_parsing.h"
 #include "completion.h"
 #include "out_of_memory.h"
+#include "platform_io.h"
 #include "suggestion.h"
 #include "text_display.h"
 #include "tool_errors.h"
@@ -19,10 +20,6 @@
 #include <string_view>
 #include <string>
 #include <vector>
-
-#ifndef MARKORA_TOOL_VERSION
-#error "the build defines MARKORA_TOOL_VERSION"
-#endif
 
 namespace markora_tool {
 namespace {
@@ -51,29 +48,14 @@ class CommandPath {
 };
 
 // "encode, decode, diff, view, names or help (markora --help)", from the table.
-std::string commandList() {
-  const std::vector<Command> commands = toolCommands();
-  std::string list;
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    list += (i == 0                     ? ""
-             : i + 1 == commands.size() ? " or "
-                                        : ", ") +
-            std::string(commands[i].name);
-  }
-  return list + " (markora --help)";
-}
+std::string commandList() { return orList(commandNames()) + " (markora --help)"; }
 
-// "; did you mean decode?" for a word typed a little wrong, the list of commands otherwise.
-std::string commandAdvice(const std::string& typed, bool option) {
-  std::vector<std::string> names = {"--help", "--version"};
-  if (!option) {
-    names.clear();
-    for (const Command& command : toolCommands()) {
-      names.emplace_back(command.name);
-    }
-  }
-  const std::string advice = didYouMean(typed, names);
-  return advice.empty() ? "; the commands are " + commandList() : advice;
+// "unknown command 'decod'; did you mean decode?", the list of commands where none is near.
+UsageError unknownCommand(const std::string& word, bool option) {
+  return UsageError(std::string(option ? "unknown option '" : "unknown command '") +
+                    escapeControls(word) + "'" +
+                    didYouMean(word, option ? kToolOptions : commandNames(),
+                               "; the commands are " + commandList()));
 }
 
 // Made whole first: a stream that cannot grow drops what it is given, and nothing but the whole
@@ -92,9 +74,11 @@ void printHelp(const ToolStreams& streams, const Command& command,
   printWhole(streams, watch, [&](std::ostream& out) { writeHelp(out, command); });
 }
 
-Arguments after(const Arguments& words, std::size_t first) {
-  return Arguments(words.begin() + static_cast<std::ptrdiff_t>(std::min(first, words.size())),
-                   words.end());
+// Takes a "--" that ends the options before the next word; true where it did.
+bool takeDashes(Arguments& words) {
+  const bool dashes = !words.empty() && words.front() == "--";
+  words.erase(words.begin(), words.begin() + (dashes ? 1 : 0));
+  return dashes;
 }
 
 // markora help [COMMAND [TYPE]]: what --help gives; markora help --roff, the manual page.
@@ -104,96 +88,84 @@ void helpCommand(const Command& help, const Arguments& words, bool operands_only
     if (words.size() > 1) {
       throw unexpected(help.path, words, 1);
     }
-    printWhole(streams, watch, writeManualPage);
-    return;
+    return printWhole(streams, watch, writeManualPage);
   }
   const std::optional<Parsed> parsed = parseWords(help, words, operands_only);
-  const std::string command = parsed ? parsed->operand(0) : std::string();
-  if (command.empty() || command == "help") {
-    printHelp(streams, toolCommand(), watch);
-    return;
+  const std::string name = parsed ? parsed->operand(0) : std::string();
+  if (name.empty() || name == "help") {
+    return printHelp(streams, toolCommand(), watch);
   }
-  std::optional<Command> found = commandNamed(command);
-  if (!found) {
-    throw UsageError("unknown command '" + escapeControls(command) + "'" +
-                     commandAdvice(command, false));
+  std::optional<Command> command = commandNamed(name);
+  if (!command) {
+    throw unknownCommand(name, false);
   }
-  path.add(found->name);
-  if (found->name == "encode" && parsed->operands.size() > 1) {
-    found = encodeCommandFor(parsed->operand(1));
-    if (!found) {
+  path.add(command->name);
+  if (command->name == "encode" && parsed->operands.size() > 1) {
+    command = encodeCommandFor(parsed->operand(1));
+    if (!command) {
       throw unknownType(parsed->operand(1));
     }
-    path.add(found->name);
+    path.add(command->name);
   }
-  printHelp(streams, *found, watch);
+  printHelp(streams, *command, watch);
 }
 
-void runCommand(const Arguments& arguments, const ToolStreams& streams, CommandPath& path,
+void runCommand(Arguments words, const ToolStreams& streams, CommandPath& path,
                 const OutOfMemoryWatch& watch) {
-  std::size_t next = 1;  // after the program's name
-  bool operands_only = next < arguments.size() && arguments[next] == "--";
-  next += operands_only ? 1 : 0;
-  if (next >= arguments.size()) {
+  bool operands_only = takeDashes(words);
+  if (words.empty()) {
     throw UsageError("a command is required: " + commandList());
   }
-  const std::string& word = arguments[next];
-  Arguments rest = after(arguments, next + 1);
+  const std::string word = words.front();
+  words.erase(words.begin());
   if (!operands_only && isOption(word)) {
     if (isHelp(word)) {
-      printHelp(streams, toolCommand(), watch);
-    } else if (word == "--version" && rest.empty()) {
-      streams.output << "markora " MARKORA_TOOL_VERSION "\n";
-    } else if (word == "--version") {
-      throw unexpected("markora", rest, 0);
-    } else {
-      throw UsageError("unknown option '" + escapeControls(word) + "'" +
-                       commandAdvice(word, true));
+      return printHelp(streams, toolCommand(), watch);
     }
+    if (word != "--version") {
+      throw unknownCommand(word, true);
+    }
+    if (!words.empty()) {
+      throw unexpected("markora", words, 0);
+    }
+    streams.output << "markora " << kToolVersion << '\n';
     return;
   }
   std::optional<Command> command = commandNamed(word);
   if (!command) {
-    throw UsageError("unknown command '" + escapeControls(word) + "'" +
-                     commandAdvice(word, false));
+    throw unknownCommand(word, false);
   }
   if (command->name == "help") {
-    helpCommand(*command, rest, operands_only, streams, path, watch);
-    return;
+    return helpCommand(*command, words, operands_only, streams, path, watch);
   }
   path.add(command->name);
-  if (command->name == "names" && !operands_only && !rest.empty() &&
-      rest.front() == "--complete") {
-    printWhole(streams, watch,
-               [&](std::ostream& out) { writeCompletions(after(rest, 1), out); });
-    return;
+  if (command->name == "names" && !operands_only && !words.empty() &&
+      words.front() == "--complete") {
+    words.erase(words.begin());
+    return printWhole(streams, watch, [&](std::ostream& out) { writeCompletions(words, out); });
   }
   if (command->name == "encode") {
-    if (!operands_only && !rest.empty() && rest.front() == "--") {
-      operands_only = true;
-      rest.erase(rest.begin());
-    }
-    if (rest.empty()) {
+    operands_only = operands_only || takeDashes(words);
+    if (words.empty()) {
       throw UsageError("a TYPE is required, one of " + markora_catalog::typeNames());
     }
-    if (!operands_only && isHelp(rest.front())) {
-      printHelp(streams, *command, watch);
-      return;
+    if (!operands_only && isHelp(words.front())) {
+      return printHelp(streams, *command, watch);
     }
-    const std::string type = rest.front();
+    const std::string type = words.front();
     command = encodeCommandFor(type);
+    if (!command && !operands_only && isOption(type)) {
+      throw UsageError("the TYPE comes first, before " + escapeControls(type) +
+                       ": markora encode TYPE [--FIELD VALUE ...]; the types are " +
+                       markora_catalog::typeNames());
+    }
     if (!command) {
-      if (!operands_only && isOption(type)) {
-        throw UsageError("the TYPE comes first, before " + escapeControls(type) +
-                         ": markora encode TYPE [--FIELD VALUE ...]; the types are " +
-                         markora_catalog::typeNames());
-      }
       throw unknownType(type);
     }
     path.add(command->name);
-    rest.erase(rest.begin());
+    words.erase(words.begin());
   }
-  if (const std::optional<Parsed> parsed = parseWords(*command, rest, operands_only)) {
+  if (const std::optional<Parsed> parsed = parseWords(*command, words, operands_only)) {
     command->run(*command, *parsed, streams);
   } else {
     printHelp(streams, *command, watch);
@@ -232,41 +204,60 @@ int fail(const ToolStreams& streams, const CommandPath& path, const char* what,
   return code;
 }
 
-int outOfMemory(const ToolStreams& streams, const CommandPath& path) {
-  return fail(streams, path, "", "out of memory", kExitInternal);
-}
-
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, const ToolStreams& streams) {
   const OutOfMemoryWatch watch;
   CommandPath path;
   try {
-    runCommand(arguments, streams, path, watch);
+    runCommand(Arguments(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()),
+               streams, path, watch);
     streams.output.flush();
     if (!streams.output) {
       throw IoError("cannot write standard output");
     }
     watch.check();
     return kExitSuccess;
-  } catch (const std::bad_alloc&) {
-    return outOfMemory(streams, path);
-  } catch (const IoErrorAtDamage& error) {
-    if (watch.ranOut()) {
-      return outOfMemory(streams, path);
-    }
-    return fail(streams, path, "", error.what(), error.code(), error.damage().c_str());
-  } catch (const ToolError& error) {
-    // A message made after a failed allocation was absorbed may tell of its consequence.
-    if (watch.ranOut()) {
-      return outOfMemory(streams, path);
-    }
-    return fail(streams, path, "", error.what(), error.code());
   } catch (const std::exception& error) {
-    if (watch.ranOut()) {
-      return outOfMemory(streams, path);
+    // A message made after a failed allocation was absorbed may tell of its consequence.
+    if (watch.ranOut() || dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+      return fail(streams, path, "", "out of memory", kExitInternal);
     }
-    return fail(streams, path, "internal error: ", error.what(), kExitInternal);
+    const auto* tool = dynamic_cast<const ToolError*>(&error);
+    const auto* at_damage = dynamic_cast<const IoErrorAtDamage*>(&error);
+    return fail(streams, path, tool != nullptr ? "" : "internal error: ", error.what(),
+                tool != nullptr ? tool->code() : kExitInternal,
+                at_damage != nullptr ? at_damage->damage().c_str() : nullptr);
+  }
+}
+
+// The process: main's arguments, the standard streams in binary.
+#ifdef _WIN32
+int runProcess(int argc, const wchar_t* const* argv) {
+#else
+int runProcess(int argc, const char* const* argv) {
+#endif
+  endOnOutOfMemoryInTerminate();
+  useBinaryStandardStreams();
+  DescriptorOutput output_buffer(kStandardOutputDescriptor, "standard output");
+  DescriptorOutput error_buffer(kStandardErrorDescriptor, "standard error");
+  std::ostream output(&output_buffer);
+  // A failed write throws its IoError, with the reason, out of whatever writes.
+  output.exceptions(std::ios::badbit);
+  std::ostream error(&error_buffer);
+  try {
+    const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    DescriptorSource input = DescriptorSource::standardInput();
+    const ToolStreams streams{input, output, isTerminal(kStandardOutputDescriptor), error};
+    return runCommandLine(arguments, streams);
+  } catch (const std::bad_alloc&) {
+    error << "markora: out of memory\n";
+    error.flush();
+    return kExitInternal;
+  } catch (const ToolError& failure) {
+    error << "markora: " << failure.what() << '\n';
+    error.flush();
+    return failure.code();
   }
 }
 

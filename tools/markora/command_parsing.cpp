@@ -75,6 +75,14 @@ const Option* optionNamed(const Command& command, const std::string& name) {
   return nullptr;
 }
 
+std::vector<std::string> optionNames(const Command& command) {
+  std::vector<std::string> names;
+  for (const Option& option : command.options) {
+    names.push_back(option.name);
+  }
+  return names;
+}
+
 bool isHelp(const std::string& word) { return word == "-h" || word == "--help"; }
 bool isOption(const std::string& word) { return !word.empty() && word[0] == '-'; }
 
@@ -110,6 +118,36 @@ void refuseEmptyName(const std::string& what, const std::string& name) {
   }
 }
 
+CommandOutput::CommandOutput(const std::string& name, const ToolStreams& streams,
+                             const std::vector<CommandInput>& inputs, bool binary, bool force)
+    : output_(streams.output) {
+  const bool refuse_terminal = binary && !force;
+  if (name == "-") {
+    if (refuse_terminal && streams.output_is_terminal) {
+      throw UsageError(
+          "standard output is a terminal, and the wire bytes are binary: pipe them into "
+          "another program (markora decode TYPE), give --output FILE, or add --force");
+    }
+    return;
+  }
+  file_.emplace(OutputFile::create(name, inputs));
+  if (refuse_terminal && file_->isTerminal()) {
+    throw UsageError(singleQuoted(name) +
+                     " is a terminal, and the wire bytes are binary: give --output a file, "
+                     "pipe them into another program (markora decode TYPE), or add --force");
+  }
+  buffer_.emplace(*file_);
+  file_stream_.emplace(&*buffer_);
+  file_stream_->exceptions(std::ios_base::badbit);
+}
+
+void CommandOutput::commit() {
+  if (file_) {
+    file_stream_->flush();
+    file_->commit();
+  }
+}
+
 Scan scanWords(const Command& command, const Arguments& words, bool operands_only,
                const std::function<void(std::string)>& note) {
   Scan scan;
@@ -135,11 +173,7 @@ Scan scanWords(const Command& command, const Arguments& words, bool operands_onl
     const std::string name = word.substr(0, equals);
     const Option* option = optionNamed(command, name);
     if (option == nullptr) {
-      std::vector<std::string> names;
-      for (const Option& candidate : command.options) {
-        names.push_back(candidate.name);
-      }
-      note("unknown option " + escapeControls(name) + didYouMean(name, names));
+      note("unknown option " + escapeControls(name) + didYouMean(name, optionNames(command)));
       continue;
     }
     std::string value;
@@ -215,6 +249,12 @@ std::optional<Parsed> parseWords(const Command& command, const Arguments& words,
   for (std::size_t i = 0; i < command.operands.size() && i < parsed.operands.size(); ++i) {
     if (command.operands[i].file_name) {
       refuseEmptyName(command.operands[i].name, parsed.operands[i]);
+    }
+  }
+  for (const Option& option : command.options) {
+    if (option.value_name == "FILE" && parsed.has(option) && parsed.value(option)->empty()) {
+      throw UsageError(option.name + ": an empty " + option.value_name +
+                       " names no file; give a file name, or - for standard output");
     }
   }
   return std::move(parsed);

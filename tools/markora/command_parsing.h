@@ -1,9 +1,10 @@
-// The one parser of the command line, which reads the table (command_table.h), and the checks
-// that the commands' bodies share.
+// The one parser of the command line, which reads the table (command_table.h), and what the
+// commands' bodies share: the checks of their inputs, and where their --output goes.
 #ifndef MARKORA_TOOL_COMMAND_PARSING_H
 #define MARKORA_TOOL_COMMAND_PARSING_H
 
 #include "command_table.h"
+#include "platform_io.h"
 #include "tool_errors.h"
 
 #include <cstddef>
@@ -39,6 +40,7 @@ struct Scan {
 Scan scanWords(const Command& command, const Arguments& words, bool operands_only,
                const std::function<void(std::string)>& note);
 const Option* optionNamed(const Command& command, const std::string& name);
+std::vector<std::string> optionNames(const Command& command);
 
 // Reads the words after the command's own; after "--" when operands_only. Returns nothing
 // where help is asked for; every mistake is a UsageError in the tool's words.
@@ -55,6 +57,23 @@ UsageError unexpected(const std::string& path, const Arguments& words, std::size
 void refuseTerminalInput(const ByteSource& source, const std::string& shown, bool force);
 // Refuses an empty file name, which names no file; what says whose it is ("FILE").
 void refuseEmptyName(const std::string& what, const std::string& name);
+
+// Where a command's --output goes: standard output for "-", else the file, made anew, none of
+// inputs, and in place once commit() is reached. Wire bytes (binary) go to a terminal only
+// with force.
+class CommandOutput {
+ public:
+  CommandOutput(const std::string& name, const ToolStreams& streams,
+                const std::vector<CommandInput>& inputs, bool binary, bool force);
+  std::ostream& stream() { return file_stream_ ? *file_stream_ : output_; }
+  void commit();
+
+ private:
+  std::ostream& output_;
+  std::optional<OutputFile> file_;
+  std::optional<OutputFileBuffer> buffer_;
+  std::optional<std::ostream> file_stream_;
+};
 
 }  // namespace markora_tool
 

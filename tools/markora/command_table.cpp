@@ -8,23 +8,16 @@
 
 #include <markora_catalog/types.h>
 
+#ifndef MARKORA_TOOL_VERSION
+#error "the build defines MARKORA_TOOL_VERSION"
+#endif
+
 namespace markora_tool {
 namespace {
 
-std::vector<std::string> typeList(bool enumerations_only) {
-  std::vector<std::string> names;
-  catalog::forEachType([&](auto tag) {
-    using T = typename decltype(tag)::type;
-    if (!enumerations_only || catalog::is_enumeration<T>) {
-      names.emplace_back(catalog::nameOf<T>());
-    }
-  });
-  return names;
-}
-
 Operand typeOperand() {
   return {"TYPE", "the type of every value: " + catalog::typeNames(), true, false,
-          typeList(false)};
+          catalog::typeNameList(false)};
 }
 
 Operand fileOperand(const char* name, const char* help, bool required) {
@@ -89,6 +82,8 @@ std::string encodeExitCodes() {
 
 }  // namespace
 
+const char* const kToolVersion = MARKORA_TOOL_VERSION;
+
 const Option kForceInput{"--force", "", "read the bytes also where they come from a terminal"};
 const Option kForceOutput{"--force", "", "write the bytes also where they go to a terminal"};
 const Option kMaxLength{"--max-length", "N",
@@ -137,11 +132,13 @@ const Option kEncodeJson{"--json", "",
 
 std::vector<Command> toolCommands() {
   const std::string general = exitCodes("Exit codes: 0 done", kDamaged, kWrong, kUnreadable);
+  const Operand capture =
+      fileOperand("FILE", "the wire bytes (default, and -: standard input)", false);
   Command encode{"encode", "markora encode",
                  "Write the wire form of one value: markora encode TYPE [--FIELD VALUE ...]"};
   encode.usage = encodeUsage("TYPE", false);
-  encode.operands = {
-      {"TYPE", "the type of the value, one of the types below", true, false, typeList(false)}};
+  encode.operands = {{"TYPE", "the type of the value, one of the types below", true, false,
+                      catalog::typeNameList(false)}};
   encode.options = {kEncodeOutput, kForceOutput, kEncodeJson};
   encode.listing = "Types";
   catalog::forEachType([&](auto tag) {
@@ -154,9 +151,7 @@ std::vector<Command> toolCommands() {
 
   Command decode{"decode", "markora decode",
                  "Read wire values until the input ends; print each one's text form on a line"};
-  decode.operands = {
-      typeOperand(),
-      fileOperand("FILE", "the wire bytes (default, and -: standard input)", false)};
+  decode.operands = {typeOperand(), capture};
   decode.options = {kHex,       kAnnotate, kJson,  kKeepGoing, kForceInput,
                     kResyncRun, kSkip,     kCount, kMaxLength};
   decode.exit_codes = general;
@@ -184,19 +179,18 @@ std::vector<Command> toolCommands() {
                "Make a page of a capture: its damage, a hex grid and a table of its fields, in "
                "one HTML file that loads nothing from outside",
                {},
-               {typeOperand(),
-                fileOperand("FILE", "the wire bytes (default, and -: standard input)", false)},
+               {typeOperand(), capture},
                {kPageOutput, kForceInput, kSkip, kMaxLength, kResyncRun}};
   view.summary = "Make a page of a capture: markora view TYPE [FILE] --output PAGE.html";
   view.exit_codes = general;
   view.run = viewBody;
 
-  Command names{
-      "names",
-      "markora names",
-      "List the enumerators of each enumeration with their numbers",
-      {},
-      {{"ENUM", "only this one: " + catalog::typeNames(true), false, false, typeList(true)}}};
+  Command names{"names",
+                "markora names",
+                "List the enumerators of each enumeration with their numbers",
+                {},
+                {{"ENUM", "only this one: " + catalog::typeNames(true), false, false,
+                  catalog::typeNameList(true)}}};
   names.exit_codes =
       exitCodes("Exit codes: 0 done", nullptr, kWrong, "standard output cannot be written");
   names.run = namesBody;
@@ -207,7 +201,7 @@ std::vector<Command> toolCommands() {
                "",
                {},
                {{"COMMAND", "", false, false, {"encode", "decode", "diff", "view", "names"}},
-                {"TYPE", "", false, false, typeList(false)}}};
+                {"TYPE", "", false, false, catalog::typeNameList(false)}}};
   help.summary = "Show the help of the tool, of a COMMAND, or of encode's TYPE: markora help "
                  "[COMMAND [TYPE]]";
   return {encode, decode, diff, view, names, help};
@@ -234,6 +228,16 @@ Command toolCommand() {
   tool.exit_codes = exitCodes("Exit codes: 0 done", kDamaged, kWrong, kUnreadable) +
                     " diff has cmp's: markora help diff.";
   return tool;
+}
+
+const std::vector<std::string> kToolOptions = {"--help", "--version"};
+
+std::vector<std::string> commandNames() {
+  std::vector<std::string> names;
+  for (const Command& command : toolCommands()) {
+    names.emplace_back(command.name);
+  }
+  return names;
 }
 
 std::optional<Command> commandNamed(std::string_view name) {

@@ -17,6 +17,7 @@ namespace markora_tool {
 
 using Arguments = std::vector<std::string>;
 
+// An option's FILE names a file, - for standard output.
 struct Option {
   std::string name;             // "--count"
   std::string value_name = {};  // "N"; empty for a flag
@@ -59,11 +60,16 @@ extern const Option kForceInput, kForceOutput, kMaxLength, kCount, kSkip, kResyn
     kAnnotate, kJson, kKeepGoing, kPageOutput, kEncodeOutput, kEncodeJson, kContext, kDiffJson,
     kMaxEdits;
 
+// "1.0.0", which --version and the manual page give.
+extern const char* const kToolVersion;
 // The tool itself: markora [--help | --version | COMMAND ...].
 Command toolCommand();
 // Every command, in the order help lists them.
 std::vector<Command> toolCommands();
+std::vector<std::string> commandNames();
 std::optional<Command> commandNamed(std::string_view name);
+// What the tool takes before a command.
+extern const std::vector<std::string> kToolOptions;
 // encode TYPE: the type's fields as options; nothing where no type has that name.
 std::optional<Command> encodeCommandFor(std::string_view type);
 

@@ -21,11 +21,8 @@ std::vector<std::string> prefixed(const std::string& prefix, std::vector<std::st
 // The candidates for current, the last of words, the words before it read by the parser.
 std::vector<std::string> candidates(const Arguments& words, const std::string& current) {
   if (words.size() == 1) {
-    std::vector<std::string> names;
-    for (const Command& command : toolCommands()) {
-      names.emplace_back(command.name);
-    }
-    names.insert(names.end(), {"--help", "--version"});
+    std::vector<std::string> names = commandNames();
+    names.insert(names.end(), kToolOptions.begin(), kToolOptions.end());
     return names;
   }
   std::optional<Command> command = commandNamed(words.front());
@@ -53,10 +50,7 @@ std::vector<std::string> candidates(const Arguments& words, const std::string& c
                              : prefixed(current.substr(0, equals + 1), option->values);
   }
   if (!scan.ended && !current.empty() && current[0] == '-') {
-    std::vector<std::string> names;
-    for (const Option& option : command->options) {
-      names.push_back(option.name);
-    }
+    std::vector<std::string> names = optionNames(*command);
     // help takes commands and types alone.
     if (command->name != "help") {
       names.emplace_back("--help");

@@ -1,19 +1,9 @@
 // markora decode: values read as they arrive and printed in a view.
 #include "command_parsing.h"
 
-#include "out_of_memory.h"
-#include "text_display.h"
-#include "tool_errors.h"
-#include "type_dispatch.h"
 #include "decoder.h"
-#include "platform_io.h"
-#include "value_arguments.h"
+#include "type_dispatch.h"
 
-#include <markora_catalog/types.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <optional>
 #include <string>
 
 namespace markora_tool {

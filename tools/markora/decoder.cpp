@@ -42,7 +42,7 @@ void readInput(const std::string& file, ByteSource& standard_input, bool force,
     return;
   }
   DescriptorSource input = DescriptorSource::open(file);
-  const std::string shown = "'" + escapeControls(file) + "'";
+  const std::string shown = singleQuoted(file);
   refuseTerminalInput(input, shown, force);
   read(input, shown);
 }

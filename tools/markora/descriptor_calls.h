@@ -28,8 +28,6 @@ int writeAll(int descriptor, const unsigned char* data, std::size_t size);
 // Which file a descriptor reads or writes, where it is a file.
 std::optional<FileIdentity> identityOfDescriptor(int descriptor);
 
-// 'name', its controls escaped, as messages show a file.
-std::string quotedPath(const std::string& path);
 // Throws IoError ("cannot write 'x': No space left on device"); bad_alloc for ENOMEM, which
 // is the tool's exit 4 whatever call met it.
 [[noreturn]] void failWith(const std::string& what, int error);

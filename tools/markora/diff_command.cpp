@@ -11,46 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace markora_tool {
-
-namespace {
-
-// Standard input, read again from the copy kept of it the first time.
-class StandardInputCapture {
- public:
-  explicit StandardInputCapture(ByteSource& input) : input_(input) {}
-
-  std::unique_ptr<ByteSource> open() {
-    if (copy_) {
-      copy_->rewind();
-    } else {
-      copy_.emplace(input_);
-    }
-    return std::make_unique<Borrowed>(*copy_);
-  }
-
- private:
-  class Borrowed : public ByteSource {
-   public:
-    explicit Borrowed(ByteSource& source) : source_(source) {}
-    std::size_t readSome(unsigned char* buffer, std::size_t size) override {
-      return source_.readSome(buffer, size);
-    }
-    std::optional<std::uint64_t> knownSize() const override { return source_.knownSize(); }
-
-   private:
-    ByteSource& source_;
-  };
-
-  ByteSource& input_;
-  std::optional<InputCopy> copy_;
-};
-
-}  // namespace
-
 void diffBody(const Command& /*command*/, const Parsed& parsed, const ToolStreams& streams) {
   const std::string type = parsed.operand(0);
   const std::string first = parsed.operand(1);
@@ -67,7 +30,7 @@ void diffBody(const Command& /*command*/, const Parsed& parsed, const ToolStream
   if (first == "-" && second == "-") {
     throw UsageError("A and B are both standard input, which can be read once");
   }
-  StandardInputCapture standard_input(streams.input);
+  RepeatedInput standard_input(streams.input);
   const auto capture = [&](const std::string& name) {
     if (name == "-") {
       refuseTerminalInput(streams.input, "standard input", force);

@@ -1,76 +1,27 @@
 // markora encode: one value from options, or a capture from JSON Lines.
 #include "command_parsing.h"
 
+#include "json_encode.h"
+#include "decoder.h"
 #include "text_display.h"
 #include "tool_errors.h"
-#include "type_dispatch.h"
-#include "json_encode.h"
-#include "platform_io.h"
 #include "value_arguments.h"
 
 #include <markora_catalog/types.h>
 #include <markora_catalog/wire.h>
 
 #include <map>
-#include <memory>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace markora_tool {
 namespace {
 
 using catalog::Bytes;
 
-// Where encode's bytes go, standard output or the --output file, made and checked for a
-// terminal before the first value is written; the file is none of inputs, and is in place
-// once close() is reached.
-class EncodedOutput {
- public:
-  EncodedOutput(const std::string* output_name, bool force, const ToolStreams& streams,
-                const std::vector<CommandInput>& inputs = {})
-      : streams_(streams) {
-    const std::string output = output_name == nullptr ? "-" : *output_name;
-    if (output == "-") {
-      if (!force && streams.output_is_terminal) {
-        throw UsageError(
-            "standard output is a terminal, and the wire bytes are binary: pipe them into "
-            "another program (markora decode TYPE), give --output FILE, or add --force");
-      }
-      return;
-    }
-    if (output.empty()) {
-      throw UsageError("--output: an empty FILE names no file; give a file name, or - for "
-                       "standard output");
-    }
-    file_.emplace(OutputFile::create(output, inputs));
-    if (!force && file_->isTerminal()) {
-      throw UsageError("'" + escapeControls(output) +
-                       "' is a terminal, and the wire bytes are binary: give --output a file, "
-                       "pipe them into another program (markora decode TYPE), or add --force");
-    }
-  }
-
-  void write(const Bytes& bytes) {
-    if (file_) {
-      file_->write(bytes.data(), bytes.size());
-    } else {
-      streams_.output.write(reinterpret_cast<const char*>(bytes.data()),
-                            static_cast<std::streamsize>(bytes.size()));
-    }
-  }
-
-  void close() {
-    if (file_) {
-      file_->commit();
-    }
-  }
-
- private:
-  const ToolStreams& streams_;
-  std::optional<OutputFile> file_;
-};
+void writeBytes(CommandOutput& out, const Bytes& bytes) {
+  out.stream().write(reinterpret_cast<const char*>(bytes.data()),
+                     static_cast<std::streamsize>(bytes.size()));
+}
 
 template <typename T>
 void encodeType(const Command& command, const Parsed& parsed, const ToolStreams& streams) {
@@ -84,15 +35,15 @@ void encodeType(const Command& command, const Parsed& parsed, const ToolStreams&
                        helpHint(command.path));
     }
     if (catalog::is_record<T> && parsed.before_dashes == 0) {
-      throw UsageError("'" + escapeControls(parsed.operands.front()) +
-                       "' comes after --, which ends the options, and a " + type +
+      throw UsageError(singleQuoted(parsed.operands.front()) +
+                       " comes after --, which ends the options, and a " + type +
                        " takes nothing but options: markora encode " + type +
                        " [--FIELD VALUE ...]");
     }
     throw unexpected(command.path, parsed.operands, takes);
   }
   const bool force = parsed.has(kForceOutput);
-  const std::string* output = parsed.value(kEncodeOutput);
+  const std::string output = parsed.has(kEncodeOutput) ? *parsed.value(kEncodeOutput) : "-";
   if (json) {
     for (const Option& option : command.options) {
       if (parsed.has(option) && option.name != kEncodeOutput.name &&
@@ -103,15 +54,12 @@ void encodeType(const Command& command, const Parsed& parsed, const ToolStreams&
     }
     const std::string file = parsed.operands.empty() ? "-" : parsed.operands.front();
     refuseEmptyName("FILE", file);
-    std::optional<DescriptorSource> opened;
-    if (file != "-") {
-      opened.emplace(DescriptorSource::open(file));
-    }
-    ByteSource& input = opened ? *opened : streams.input;
-    EncodedOutput out(output, force, streams,
-                      {{opened ? "'" + escapeControls(file) + "'" : "standard input", input}});
-    encodeJsonLines(type, input, [&](const Bytes& bytes) { out.write(bytes); });
-    out.close();
+    // JSON is text, which a person may type: a terminal is read too.
+    readInput(file, streams.input, true, [&](ByteSource& input, const std::string& shown) {
+      CommandOutput out(output, streams, {{shown, input}}, true, force);
+      encodeJsonLines(type, input, [&](const Bytes& bytes) { writeBytes(out, bytes); });
+      out.commit();
+    });
     return;
   }
   Bytes bytes;
@@ -129,9 +77,9 @@ void encodeType(const Command& command, const Parsed& parsed, const ToolStreams&
     }
     bytes = catalog::wireForm(valueFromFields<T>(given));
   }
-  EncodedOutput out(output, force, streams);
-  out.write(bytes);
-  out.close();
+  CommandOutput out(output, streams, {}, true, force);
+  writeBytes(out, bytes);
+  out.commit();
 }
 
 }  // namespace

@@ -41,15 +41,11 @@ bool isEnumeratorName(std::string_view text) {
 template <typename E>
 std::string enumeratorAdvice(std::string_view typed) {
   const std::vector<std::string>& names = enumeratorNames<E>();
-  std::string advice = didYouMean(typed, names);
-  if (advice.empty()) {
-    advice = "; give one of ";
-    for (const std::string& name : names) {
-      advice += (&name == names.data() ? "" : ", ") + name;
-    }
-    advice += ", or a 32-bit number";
+  std::string list = "; give one of ";
+  for (const std::string& name : names) {
+    list += (&name == names.data() ? "" : ", ") + name;
   }
-  return advice;
+  return didYouMean(typed, names, list + ", or a 32-bit number");
 }
 
 }  // namespace markora_tool

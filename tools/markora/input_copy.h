@@ -5,6 +5,9 @@
 #include "held_input.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace markora_tool {
 
@@ -30,6 +33,38 @@ class InputCopy : public ByteSource {
   ByteSource& source_;
   int copy_;
   bool replaying_ = false;
+};
+
+// Standard input read again and again, each time from its first byte: as it comes the first
+// time, from its InputCopy after.
+class RepeatedInput {
+ public:
+  explicit RepeatedInput(ByteSource& input) : input_(input) {}
+
+  std::unique_ptr<ByteSource> open() {
+    if (copy_) {
+      copy_->rewind();
+    } else {
+      copy_.emplace(input_);
+    }
+    return std::make_unique<Borrowed>(*copy_);
+  }
+
+ private:
+  class Borrowed : public ByteSource {
+   public:
+    explicit Borrowed(ByteSource& source) : source_(source) {}
+    std::size_t readSome(unsigned char* buffer, std::size_t size) override {
+      return source_.readSome(buffer, size);
+    }
+    std::optional<std::uint64_t> knownSize() const override { return source_.knownSize(); }
+
+   private:
+    ByteSource& source_;
+  };
+
+  ByteSource& input_;
+  std::optional<InputCopy> copy_;
 };
 
 }  // namespace markora_tool

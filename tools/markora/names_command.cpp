@@ -4,48 +4,35 @@
 #include "suggestion.h"
 #include "text_display.h"
 #include "tool_errors.h"
-#include "type_dispatch.h"
 
 #include <markora_catalog/types.h>
 
+#include <algorithm>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace markora_tool {
-namespace {
 
-void printNames(std::ostream& out, const std::string& only) {
-  bool found = only.empty();
+void namesBody(const Command& /*command*/, const Parsed& parsed, const ToolStreams& streams) {
+  const std::string only = parsed.operand(0);
+  const std::vector<std::string> names = catalog::typeNameList(true);
+  if (!only.empty() && std::find(names.begin(), names.end(), only) == names.end()) {
+    throw UsageError(
+        "unknown enumeration '" + escapeControls(only) + "'" +
+        didYouMean(only, names, "; the enumerations are " + catalog::typeNames(true)));
+  }
   bool first = true;
   catalog::forEachEnumeration([&](auto tag) {
     using E = typename decltype(tag)::type;
-    const std::string_view name = catalog::nameOf<E>();
-    if (!only.empty() && only != name) {
-      return;
-    }
-    found = true;
-    out << (first ? "" : "\n") << name << '\n';
-    first = false;
-    for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
-      out << "  " << static_cast<int>(enumerator.value) << "  " << enumerator.name << '\n';
+    if (only.empty() || only == catalog::nameOf<E>()) {
+      streams.output << (first ? "" : "\n") << catalog::nameOf<E>() << '\n';
+      first = false;
+      for (const auto& enumerator : catalog::enumeratorsOf<E>()) {
+        streams.output << "  " << static_cast<int>(enumerator.value) << "  " << enumerator.name
+                       << '\n';
+      }
     }
   });
-  if (!found) {
-    std::vector<std::string> names;
-    catalog::forEachEnumeration(
-        [&](auto tag) { names.emplace_back(catalog::nameOf<typename decltype(tag)::type>()); });
-    const std::string nearest = nearestName(only, names);
-    throw UsageError("unknown enumeration '" + escapeControls(only) + "'; " +
-                     (nearest.empty() ? "the enumerations are " + catalog::typeNames(true)
-                                      : "did you mean " + nearest + "?"));
-  }
-}
-
-}  // namespace
-
-void namesBody(const Command& /*command*/, const Parsed& parsed, const ToolStreams& streams) {
-  printNames(streams.output, parsed.operand(0));
 }
 
 }  // namespace markora_tool

@@ -205,7 +205,7 @@ OutputFile::OutputFile(int descriptor, std::string path, std::string replaced,
       path_(std::move(path)),
       replaced_(std::move(replaced)),
       beside_(std::move(beside)),
-      name_(quotedPath(path_)) {}
+      name_(singleQuoted(path_)) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : descriptor_(other.descriptor_),
@@ -233,7 +233,7 @@ OutputFile OutputFile::create(const std::string& path, const std::vector<Command
       // A source that reads no descriptor (bytes in memory) is no file.
       const auto* file = dynamic_cast<const DescriptorSource*>(&input.source);
       if (file != nullptr && file->fileIdentity() == target.identity) {
-        throw UsageError("--output " + quotedPath(path) + " is the same file as the input, " +
+        throw UsageError("--output " + singleQuoted(path) + " is the same file as the input, " +
                          input.name +
                          ": writing it would destroy what is read; give --output "
                          "another file");
@@ -243,21 +243,21 @@ OutputFile OutputFile::create(const std::string& path, const std::vector<Command
   if (target.kind == OutputTarget::Kind::other) {
     const int descriptor = createForWriting(path);
     if (descriptor < 0) {
-      failWith("cannot create " + quotedPath(path), errno);
+      failWith("cannot create " + singleQuoted(path), errno);
     }
     return OutputFile(descriptor, path, path, std::string());
   }
   if (target.read_only) {
-    failWith("cannot create " + quotedPath(path), EACCES);
+    failWith("cannot create " + singleQuoted(path), EACCES);
   }
   std::string beside;
   const int descriptor = createBeside(target.replaced, beside);
   if (descriptor < 0) {
     const int error = errno;
     if (target.kind == OutputTarget::Kind::none) {
-      failWith("cannot create " + quotedPath(path), error);
+      failWith("cannot create " + singleQuoted(path), error);
     }
-    failWith("cannot create " + quotedPath(path) + " whole: the file beside it that would " +
+    failWith("cannot create " + singleQuoted(path) + " whole: the file beside it that would " +
                  "replace it once written cannot be made",
              error);
   }
@@ -321,6 +321,26 @@ void OutputFile::commit() {
     }
     beside_.clear();
   }
+}
+
+OutputFileBuffer::OutputFileBuffer(OutputFile& file) : file_(file) {
+  setp(buffer_, buffer_ + sizeof buffer_);
+}
+
+OutputFileBuffer::int_type OutputFileBuffer::overflow(int_type c) {
+  sync();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+int OutputFileBuffer::sync() {
+  file_.write(reinterpret_cast<const unsigned char*>(pbase()),
+              static_cast<std::size_t>(pptr() - pbase()));
+  setp(buffer_, buffer_ + sizeof buffer_);
+  return 0;
 }
 
 }  // namespace markora_tool

@@ -43,8 +43,6 @@ int closeDescriptor(int descriptor) { return ::_close(descriptor); }
 int closeDescriptor(int descriptor) { return ::close(descriptor); }
 #endif
 
-std::string quotedPath(const std::string& path) { return "'" + escapeControls(path) + "'"; }
-
 void failWith(const std::string& what, int error) {
   if (error == ENOMEM) {
     throw std::bad_alloc();
@@ -236,9 +234,9 @@ DescriptorSource DescriptorSource::standardInput() {
 DescriptorSource DescriptorSource::open(const std::string& path) {
   const int descriptor = openForReading(path);
   if (descriptor < 0) {
-    failWith("cannot open " + quotedPath(path), errno);
+    failWith("cannot open " + singleQuoted(path), errno);
   }
-  return DescriptorSource(descriptor, quotedPath(path), true);
+  return DescriptorSource(descriptor, singleQuoted(path), true);
 }
 
 bool DescriptorSource::isTerminal() const { return markora_tool::isTerminal(descriptor_); }

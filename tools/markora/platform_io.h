@@ -131,6 +131,21 @@ class OutputFile {
   std::string name_;      // 'path', for messages
 };
 
+// An OutputFile as a stream's buffer: what is written goes to the file a piece at a time, and a
+// write that fails throws its IoError out of a stream that lets badbit throw.
+class OutputFileBuffer : public std::streambuf {
+ public:
+  explicit OutputFileBuffer(OutputFile& file);
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  OutputFile& file_;
+  char buffer_[64 * 1024];
+};
+
 // utf8Arguments, with the surrogate without its pair told as UsageError.
 #ifdef _WIN32
 std::vector<std::string> commandLineArguments(int argc, const wchar_t* const* argv);

@@ -36,7 +36,8 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string nearestName(std::string_view typed, const std::vector<std::string>& candidates) {
+std::string didYouMean(std::string_view typed, const std::vector<std::string>& candidates,
+                       const std::string& otherwise) {
   // Within one edit of every other name, a name of three letters suggests nothing.
   const std::size_t most = typed.size() < 4    ? 0
                            : typed.size() < 7  ? 1
@@ -58,12 +59,15 @@ std::string nearestName(std::string_view typed, const std::vector<std::string>& 
       tied = true;
     }
   }
-  return tied ? std::string() : nearest;
+  return tied || nearest.empty() ? otherwise : "; did you mean " + nearest + "?";
 }
 
-std::string didYouMean(std::string_view typed, const std::vector<std::string>& candidates) {
-  const std::string nearest = nearestName(typed, candidates);
-  return nearest.empty() ? std::string() : "; did you mean " + nearest + "?";
+std::string orList(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return list;
 }
 
 }  // namespace markora_tool

@@ -8,13 +8,14 @@
 
 namespace markora_tool {
 
-// The candidate nearest to typed, ignoring case, counting a swap of neighbours as one edit,
-// where it is within a small distance for a name of typed's length; "" where none is, or two
-// are equally near.
-std::string nearestName(std::string_view typed, const std::vector<std::string>& candidates);
+// "; did you mean TextParams?" for the candidate nearest to typed, ignoring case, counting a
+// swap of neighbours as one edit, where it is within a small distance for a name of typed's
+// length; otherwise where none is, or two are equally near.
+std::string didYouMean(std::string_view typed, const std::vector<std::string>& candidates,
+                       const std::string& otherwise = "");
 
-// "; did you mean 'TextParams'?" for the nearest candidate, or "".
-std::string didYouMean(std::string_view typed, const std::vector<std::string>& candidates);
+// "A, B or C".
+std::string orList(const std::vector<std::string>& names);
 
 }  // namespace markora_tool
 

@@ -207,6 +207,8 @@ void writeEscaped(std::ostream& out, std::string_view text) {
   }
 }
 
+std::string singleQuoted(std::string_view text) { return "'" + escapeControls(text) + "'"; }
+
 std::string escapeControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -278,14 +280,9 @@ std::streamsize LibraryText::Target::xsputn(const char* data, std::streamsize si
 }
 
 UsageError unknownType(std::string_view type) {
-  std::vector<std::string> names;
-  markora_catalog::forEachType([&](auto tag) {
-    names.emplace_back(markora_catalog::nameOf<typename decltype(tag)::type>());
-  });
-  const std::string nearest = nearestName(type, names);
-  return UsageError("unknown type '" + escapeControls(std::string(type)) + "'; " +
-                    (nearest.empty() ? "the types are " + markora_catalog::typeNames()
-                                     : "did you mean " + nearest + "?"));
+  return UsageError("unknown type '" + escapeControls(std::string(type)) + "'" +
+                    didYouMean(type, markora_catalog::typeNameList(),
+                               "; the types are " + markora_catalog::typeNames()));
 }
 
 }  // namespace markora_tool

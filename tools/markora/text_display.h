@@ -28,6 +28,8 @@ void appendHexDigits(std::string& out, const unsigned char* data, std::size_t si
 // not split a value's line or reach the terminal. Control bytes become \xNN and a backslash
 // becomes \\; every other byte stays as it is.
 std::string escapeControls(std::string_view text);
+// 'text', escaped so: how a message shows a name or a value that was given.
+std::string singleQuoted(std::string_view text);
 // The same appended to out, from text[at] on; it stops at the end of the text, or after the
 // first character that takes out past limit bytes, and returns where it stopped.
 std::size_t appendEscapedControls(std::string& out, std::string_view text, std::size_t at = 0,

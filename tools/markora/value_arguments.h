@@ -6,6 +6,7 @@
 #define MARKORA_TOOL_VALUE_ARGUMENTS_H
 
 #include "enumerator_names.h"
+#include "text_display.h"
 #include "tool_errors.h"
 
 #include <markora_catalog/types.h>
@@ -43,8 +44,6 @@ std::string optionName(const std::string& label);
 
 namespace detail {
 
-// The text between single quotes, control bytes escaped: how a message shows what was given.
-std::string shown(const std::string& text);
 // Decimal digits, with a sign first where sign_allowed.
 bool isDecimal(const std::string& text, bool sign_allowed);
 
@@ -68,7 +67,7 @@ E parseEnumeration(const std::string& argument, const std::string& text) {
       return value;
     }
   }
-  throw UsageError(argument + ": " + detail::shown(text) + " names no " +
+  throw UsageError(argument + ": " + singleQuoted(text) + " names no " +
                    std::string(catalog::nameOf<E>()) + enumeratorAdvice<E>(text));
 }
 
@@ -127,7 +126,8 @@ std::string fieldDescription(const F& field) {
            " name or any 32-bit number (default " + mk::ToString(field.get(R())) + ")";
   } else if constexpr (F::value_kind == WireKind::string) {
     const std::string value = field.get(R());
-    return what + " (default " + (value.empty() ? std::string("empty") : shown(value)) + ")";
+    return what + " (default " + (value.empty() ? std::string("empty") : singleQuoted(value)) +
+           ")";
   } else {
     return what + " (default " + defaultText(field.get(R())) + ")";
   }
@@ -155,7 +155,7 @@ R parseNested(const std::string& argument, const std::string& text) {
     const bool last = index + 1 == count;
     if ((comma == std::string::npos) != last) {
       throw UsageError(argument + ": expected " + valueName<R>() + ", " + countWord(count) +
-                       " numbers separated by commas, got " + shown(text));
+                       " numbers separated by commas, got " + singleQuoted(text));
     }
     const std::string part = text.substr(start, last ? std::string::npos : comma - start);
     field.set(value, parseValue<V>(argument + " " + std::string(field.label), part));
