@@ -202,9 +202,22 @@ TEST(Resync, TellsAFailureOfTheInputInsideTheCandidateChecks) {
                std::bad_alloc);
 }
 
-// A length prefix made larger, within --max-length, makes one value swallow hundreds: it is
-// printed as the wire holds it, and told as suspect in the summary and in its regions.
-TEST(Resync, TellsAValueThatSwallowedOthersAsSuspect) {
+// A length prefix made larger, within --max-length, makes one value swallow hundreds. Without
+// --keep-going it is printed as the wire holds it, and told as suspect in the summary and in
+// its regions; with it, it is damage, and decoding goes on at the values it swallowed.
+struct SwallowingCase {
+  const char* name;
+  bool keep_going;
+  std::string summary;
+  std::string line;  // of the value or damaged range at offset 288, in --annotate --json
+};
+
+void PrintTo(const SwallowingCase& tested, std::ostream* out) { *out << tested.name; }
+
+class Swallowing : public testing::TestWithParam<SwallowingCase> {};
+
+TEST_P(Swallowing, IsToldAsSuspectOrAsDamage) {
+  const SwallowingCase& c = GetParam();
   std::vector<Bytes> values;
   for (int number = 1; number <= 400; ++number) {
     values.push_back(wireForm(settings(number)));
@@ -221,20 +234,31 @@ TEST(Resync, TellsAValueThatSwallowedOthersAsSuspect) {
   markora_tool::DecodeRequest request;
   request.view = markora_tool::DecodeView::annotate;
   request.json = true;
-  request.keep_going = true;
+  request.keep_going = c.keep_going;
   const markora_tool::DecodeSummary summary =
       markora_tool::decodeValues("PageNumberSettings", input, out, request);
-  // Its string of the other values' bytes reads as none a program sends; the input ends on
-  // a whole value, so no damage is seen, and only this tells of the 250 values lost.
-  EXPECT_EQ(markora_tool::summaryText(summary),
-            "150 values decoded, 12800 bytes read, 0 damaged ranges; 1 value suspect");
-  EXPECT_NE(markora_tool::summaryText(summary).find("; 1 value suspect"), std::string::npos);
-  EXPECT_NE(
-      out.str().find("\"offset\":288,\"size\":8032,\"capture_size\":12800,\"number\":10,"
-                     "\"suspect\":\"field prefix at offset 296 is not what a program sends\""),
-      std::string::npos)
-      << out.str().substr(0, 1000);
+  EXPECT_EQ(markora_tool::summaryText(summary), c.summary);
+  EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str().substr(0, 1000);
 }
+
+const SwallowingCase kSwallowingCases[] = {
+    // Its string of the other values' bytes reads as none a program sends; the input ends on
+    // a whole value, so no damage is seen, and only this tells of the 250 values lost.
+    {"printed_and_suspect", false,
+     "150 values decoded, 12800 bytes read, 0 damaged ranges; 1 value suspect",
+     "\"offset\":288,\"size\":8032,\"capture_size\":12800,\"number\":10,"
+     "\"suspect\":\"field prefix at offset 296 is not what a program sends\""},
+    {"damage_with_keep_going", true,
+     "399 values decoded, 12800 bytes read, 1 damaged range: 288 to 319 (32 bytes)",
+     "{\"offset\":296,\"length\":4,\"path\":[\"prefix\"],\"kind\":\"string\",\"value\":null,"
+     "\"raw\":\"451F0000\",\"status\":\"bad_length\",\"message\":\"the length prefix says 8005 "
+     "bytes, which hold whole values from offset 320\"}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, Swallowing, testing::ValuesIn(kSwallowingCases),
+                         [](const testing::TestParamInfo<SwallowingCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
 
 // swallowed() on a value laid out as settings() is, whose prefix holds filler bytes that are
 // in no value and then whole values from its byte start on: where they are looked for.

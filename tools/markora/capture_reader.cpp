@@ -53,21 +53,36 @@ std::string noValueIn(std::uint64_t offset, std::uint64_t size) {
 // costs the search more than it could hide.
 constexpr std::size_t kSearchedSize = 256;
 
+// Where the values that a value of size bytes swallowed begin, or size.
+std::size_t swallowedIn(const WireLayout& layout, const unsigned char* bytes, std::size_t size,
+                        std::uint64_t max_length, Walk& other) {
+  return size >= kSearchedSize ? swallowed(bytes, size, layout, max_length, other) : size;
+}
+
+// later: where the values the value swallowed begin, or size.
 std::string suspicionOf(const WireLayout& layout, const Walk& walk, const unsigned char* bytes,
-                        std::size_t size, std::uint64_t offset, std::uint64_t max_length,
-                        Walk& other) {
+                        std::size_t size, std::uint64_t offset, std::size_t later) {
   if (const Region* region = implausibleRegion(layout, walk, bytes)) {
     return "field " + layout[region->item].path + " at offset " +
            std::to_string(offset + region->offset) + " is not what a program sends";
   }
-  if (size >= kSearchedSize) {
-    const std::size_t later = swallowed(bytes, size, layout, max_length, other);
-    if (later < size) {
-      return "its bytes from offset " + std::to_string(offset + later) +
-             " read better as whole values";
-    }
+  if (later < size) {
+    return "its bytes from offset " + std::to_string(offset + later) +
+           " read better as whole values";
   }
   return {};
+}
+
+// The string whose length makes a whole value reach over the values it swallowed from later
+// on: its length prefix lies before later, its bytes reach past it. nullptr where none does.
+Region* swallowingString(const WireLayout& layout, Walk& walk, std::size_t later) {
+  for (Region& region : walk.regions) {
+    if (layout[region.item].kind == catalog::WireKind::string && region.offset + 4 <= later &&
+        region.offset + region.length > later) {
+      return &region;
+    }
+  }
+  return nullptr;
 }
 
 ToolError disagreement(std::string_view type, std::uint64_t number) {
@@ -166,6 +181,12 @@ const CaptureItem* CaptureReader::next() {
   }
   const unsigned char* first = input_.data() + kept_;
   const auto size = static_cast<std::size_t>(walk_.consumed);
+  const std::size_t later = swallowedIn(layout_, first, size, options_.max_length, other_);
+  if (options_.keep_going && later < size) {
+    if (Region* string = swallowingString(layout_, walk_, later)) {
+      return swallowing(*string, later);
+    }
+  }
   item_.kind = CaptureItem::Kind::value;
   item_.number = summary_.values + 1;
   item_.offset = input_.base() + kept_;
@@ -191,8 +212,7 @@ const CaptureItem* CaptureReader::next() {
     }
   }
   summary_.noncanonical += last_noncanonical_;
-  item_.suspect =
-      suspicionOf(layout_, walk_, first, size, item_.offset, options_.max_length, other_);
+  item_.suspect = suspicionOf(layout_, walk_, first, size, item_.offset, later);
   last_suspect_ = !item_.suspect.empty();
   summary_.suspect += last_suspect_ ? 1 : 0;
   return &item_;
@@ -259,6 +279,54 @@ const CaptureItem* CaptureReader::damaged() {
                 noValueIn(from, item_.size) + ", decoding goes " +
                 (item_.takes_back ? "back to" : "on at") + " offset " + std::to_string(resumed);
   item_.told = item_.damage.message + "; " + item_.range;
+  return &item_;
+}
+
+const CaptureItem* CaptureReader::swallowing(Region& string, std::size_t later) {
+  const std::uint64_t offset = input_.base() + kept_;
+  const std::string& path = layout_[string.item].path;
+  item_.kind = CaptureItem::Kind::damaged;
+  item_.value = nullptr;
+  item_.suspect.clear();
+  Damage& damage = item_.damage;
+  damage = Damage{};
+  damage.kind = "corrupt length prefix";
+  damage.number = summary_.values + 1;
+  damage.offset = offset;
+  damage.size = later;
+  damage.field = path;
+  damage.field_offset = offset + string.offset;
+  damage.expected = "says " + std::to_string(string.says) +
+                    " bytes, which hold whole values from offset " +
+                    std::to_string(offset + later);
+  damage.message = "corrupt length prefix in " + std::string(type_.name) + " #" +
+                   std::to_string(damage.number) + " (offset " + std::to_string(offset) +
+                   "): field " + path + " at offset " + std::to_string(damage.field_offset) +
+                   " " + damage.expected;
+  // Told as a corrupt length prefix is: the walk up to the prefix's own four bytes.
+  walk_.status = string.status = RegionStatus::bad_length;
+  string.length = 4;
+  walk_.bad = static_cast<std::size_t>(&string - walk_.regions.data());
+  walk_.regions.resize(walk_.bad + 1);
+  walk_.consumed = string.offset;
+  const unsigned char* first = input_.data() + kept_;
+  walked_.assign(first, first + string.offset + 4);
+  item_.walk = &walk_;
+  item_.walked = walked_.data();
+  item_.walked_size = walked_.size();
+  passed_.assign(first, first + (options_.range_bytes ? later : 0));
+  item_.bytes = options_.range_bytes ? passed_.data() : nullptr;
+  item_.offset = offset;
+  item_.size = later;
+  item_.takes_back = item_.stops = false;
+  summary_.damaged.push_back(DamagedRange{offset, later});
+  summary_.bytes = offset + later;
+  item_.range = noValueIn(offset, later) + ", decoding goes on at offset " +
+                std::to_string(offset + later);
+  item_.told = damage.message + "; " + item_.range;
+  // The value before is forgotten with the range: reading goes on at the values swallowed.
+  drop_ = kept_ + later;
+  kept_ = 0;
   return &item_;
 }
 

@@ -137,6 +137,8 @@ class CaptureReader {
  private:
   bool walkNext();
   const CaptureItem* damaged();
+  // A whole value whose string swallowed whole values from later on, told as damage.
+  const CaptureItem* swallowing(Region& string, std::size_t later);
   const CaptureItem* rest();
 
   const CaptureType& type_;

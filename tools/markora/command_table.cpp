@@ -117,7 +117,8 @@ const Option kKeepGoing{
     "texts without controls, doubles of ordinary size) more, from inside the value before the "
     "damage, the best within 512 bytes of the first, the earliest among equals (a heuristic: "
     "the wire form has no framing, and a Box or enumeration capture shows no shift at all); a "
-    "summary ends on standard error"};
+    "value of 256 bytes or more whose first 512 read better as whole values is damage, and "
+    "decoding goes on at them; a summary ends on standard error"};
 const Option kContext{"--context", "N",
                       "print N values the same in both around each difference (default 0)"};
 const Option kDiffJson{"--json", "",
