@@ -98,11 +98,25 @@ Bytes notCanonical(int number) {
   return bytes;
 }
 
+// The first size bytes of bytes.
+Bytes cutShort(Bytes bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
 // settings(number) whose prefix is 70,000 bytes of text.
 Bytes longPrefix(int number) {
   return wireForm(mk::PageNumberSettings(number, mk::PAGENUMBERLOCATION_BOTTOM_CENTER,
                                          std::string(70000, 'a'), "", "Serif", std::nullopt));
 }
+
+// Damage at 0, three values, the first 8 bytes of a fourth, and two more.
+const Bytes kCutShortInAReading = join({{0xFF, 0xFF, 0xFF},
+                                        wireForm(settings(1)),
+                                        wireForm(settings(2)),
+                                        cutShort(wireForm(settings(3)), 8),
+                                        wireForm(settings(4)),
+                                        wireForm(settings(5))});
 
 const ResyncCase kResyncCases[] = {
     // Three bytes inserted inside the first value's font length: a value read from offset 8
@@ -133,11 +147,10 @@ const ResyncCase kResyncCases[] = {
      "PageNumberSettings",
      {"35+32", "67+32", "99+32"},
      "3 values decoded, 131 bytes read, 1 damaged range: 0 to 34 (35 bytes)"},
-    // The run after the candidate at 72 meets a value that ends more than 64 KiB after the
-    // candidate's first value, which ends it as damage would: that candidate is worth its one
-    // value, less than the three at 3, which are taken. Past the damage after them the value
-    // at 104, whose run meets the end, outweighs it. Counted through the long value, the
-    // run at 72 would pass the three over.
+    // Past the damage at 99, the reading finds the value at 104; the value after it, longer
+    // than the bytes a reading looks at, ends it, and is read on as anywhere: the damage is
+    // not split at the end of the bytes looked at. (The earlier rule, a run of values within
+    // 64 KiB, passed both over.)
     {"run_value_past_the_window",
      join({{0xFF, 0xFF, 0xFF},
            wireForm(settings(1)),
@@ -149,15 +162,63 @@ const ResyncCase kResyncCases[] = {
            wireForm(settings(6)),
            wireForm(settings(7))}),
      "PageNumberSettings",
-     {"3+32", "35+32", "67+32", "136+70027", "70163+32", "70195+32"},
-     "6 values decoded, 70227 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 99 to 135 (37 "
+     {"3+32", "35+32", "67+32", "104+32", "136+70027", "70163+32", "70195+32"},
+     "7 values decoded, 70227 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 99 to 103 (5 "
      "bytes)"},
+    // Past the damage at 0, the reading holds the values at 3, 35, 75 and 107, and the 8 bytes
+    // left of a value cut short at 67 in none. Read on from 67, they make a whole value that
+    // reaches into the one at 75 (its prefix the next value's location, 01 00 00 00): the
+    // reading's bytes in none are damage instead.
+    {"bytes_in_none_of_the_reading",
+     kCutShortInAReading,
+     "PageNumberSettings",
+     {"3+32", "35+32", "75+32", "107+32"},
+     "4 values decoded, 139 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 67 to 74 (8 "
+     "bytes)"},
+    // The value printed before the damage, read in turn, is kept by the reading from it on.
+    {"value_before_the_damage_kept",
+     join({wireForm(settings(1)),
+           wireForm(settings(2)),
+           {0xFF, 0xFF, 0xFF},
+           wireForm(settings(3)),
+           wireForm(settings(4))}),
+     "PageNumberSettings",
+     {"0+32", "32+32", "67+32", "99+32"},
+     "4 values decoded, 131 bytes read, 1 damaged range: 64 to 66 (3 bytes)"},
+    // A whole value whose location names no enumerator is no piece of a reading: past the
+    // damage, the reading starts at the plausible one after it.
+    {"implausible_value_in_no_reading",
+     join({{0xFF, 0xFF, 0xFF},
+           wireForm(mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(9), "Page ",
+                                           "", "Serif", std::nullopt)),
+           wireForm(settings(2)),
+           wireForm(settings(3))}),
+     "PageNumberSettings",
+     {"35+32", "67+32"},
+     "2 values decoded, 99 bytes read, 1 damaged range: 0 to 34 (35 bytes)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Resync, testing::ValuesIn(kResyncCases),
                          [](const testing::TestParamInfo<ResyncCase>& tested) {
                            return std::string(tested.param.name);
                          });
+
+// The reading's bytes in none are told as such where they come in turn, not read on into as a
+// value that a later damage takes back.
+TEST(Resync, TellsTheReadingsBytesInNoneAsDamage) {
+  markora_tool_test::BytesSource input(kCutShortInAReading);
+  std::ostringstream out;
+  markora_tool::DecodeRequest request;
+  request.json = true;
+  request.keep_going = true;
+  markora_tool::decodeValues("PageNumberSettings", input, out, request);
+  EXPECT_NE(out.str().find("{\"damage\":\"no value fits\",\"type\":\"PageNumberSettings\","
+                           "\"number\":3,\"offset\":67,\"size\":8,\"field\":\"\","
+                           "\"field_offset\":67,\"expected\":\"whole values from offset 75\"}"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(out.str().find("range_offset"), std::string::npos) << out.str();
+}
 
 // A source whose second read fails, and which ends after that: a failure inside the candidate
 // checks is the input's, told as such, never a candidate that does not hold.
@@ -312,6 +373,45 @@ const SwallowedCase kSwallowedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, Swallowed, testing::ValuesIn(kSwallowedCases),
                          [](const testing::TestParamInfo<SwallowedCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
+
+// Whether a stretch of bytes is plausible text, answered from the table built over all of
+// them: as the text alone would be checked.
+struct TextCase {
+  const char* name;
+  Bytes bytes;
+  std::size_t from;
+  std::size_t size;
+  bool plausible;
+};
+
+void PrintTo(const TextCase& tested, std::ostream* out) { *out << tested.name; }
+
+class PlausibleText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(PlausibleText, IsToldAsTheTextAloneWouldBe) {
+  const TextCase& c = GetParam();
+  markora_tool::PlausibleTexts texts;
+  texts.build(c.bytes.data(), c.bytes.size());
+  EXPECT_EQ(texts.holds(c.bytes.data() + c.from, c.size), c.plausible);
+}
+
+const TextCase kTextCases[] = {
+    {"words", {'P', 'a', 'g', 'e', ' ', 0x01}, 0, 5, true},
+    {"empty", {0x01}, 0, 0, true},
+    {"a_control_character", {'a', 0x01, 'b'}, 0, 3, false},
+    {"a_control_character_past_it", {'a', 'b', 0x01}, 0, 2, true},
+    // "aß" without its last byte: the sequence goes on past the text's end.
+    {"a_sequence_cut_at_its_end", {'a', 0xC3, 0x9F}, 0, 2, false},
+    {"a_sequence_whole", {'a', 0xC3, 0x9F, 'b'}, 0, 3, true},
+    // A continuation byte that starts no sequence, after the text's end.
+    {"a_lone_continuation_byte_past_it", {'a', 'b', 0x80}, 0, 2, true},
+    {"from_inside_a_sequence", {'a', 0xC3, 0x9F}, 2, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, PlausibleText, testing::ValuesIn(kTextCases),
+                         [](const testing::TestParamInfo<TextCase>& tested) {
                            return std::string(tested.param.name);
                          });
 

@@ -74,15 +74,34 @@ std::string suspicionOf(const WireLayout& layout, const Walk& walk, const unsign
 }
 
 // The string whose length makes a whole value reach over the values it swallowed from later
-// on: its length prefix lies before later, its bytes reach past it. nullptr where none does.
+// on: the first whose bytes reach past it. nullptr where none does.
 Region* swallowingString(const WireLayout& layout, Walk& walk, std::size_t later) {
   for (Region& region : walk.regions) {
-    if (layout[region.item].kind == catalog::WireKind::string && region.offset + 4 <= later &&
+    if (layout[region.item].kind == catalog::WireKind::string &&
         region.offset + region.length > later) {
       return &region;
     }
   }
   return nullptr;
+}
+
+// Bytes at offset that the reading past damage puts in no value, though a whole value of
+// size bytes reads there.
+Damage misfitOf(std::string_view type, std::uint64_t number, std::uint64_t offset,
+                std::uint64_t size, std::uint64_t next) {
+  Damage damage;
+  damage.kind = "no value fits";
+  damage.number = number;
+  damage.offset = offset;
+  damage.field_offset = offset;
+  damage.expected = "whole values from offset " + std::to_string(next);
+  damage.message = std::string(type) + " #" + std::to_string(number) + " (offset " +
+                   std::to_string(offset) +
+                   ") fits no reading of the bytes around it as whole values: the value read "
+                   "there ends at offset " +
+                   std::to_string(offset + size) + ", the whole values go on at offset " +
+                   std::to_string(next);
+  return damage;
 }
 
 ToolError disagreement(std::string_view type, std::uint64_t number) {
@@ -176,6 +195,19 @@ const CaptureItem* CaptureReader::next() {
   if ((options_.count && summary_.values >= *options_.count) || !walkNext()) {
     return nullptr;
   }
+  // The reading past damage: its next value is read in turn, its next bytes in none are damage.
+  bool read = false;
+  if (!reading_.empty()) {
+    const ReadingPiece& piece = reading_.front();
+    if (piece.offset != input_.base() + kept_) {
+      reading_.clear();
+    } else if (!piece.value) {
+      return damaged();
+    } else {
+      reading_.pop_front();
+      read = true;
+    }
+  }
   if (walk_.status != RegionStatus::ok && walk_.status != RegionStatus::not_canonical) {
     return damaged();
   }
@@ -184,9 +216,11 @@ const CaptureItem* CaptureReader::next() {
   const std::size_t later = swallowedIn(layout_, first, size, options_.max_length, other_);
   if (options_.keep_going && later < size) {
     if (Region* string = swallowingString(layout_, walk_, later)) {
+      reading_.clear();
       return swallowing(*string, later);
     }
   }
+  last_read_ = read;
   item_.kind = CaptureItem::Kind::value;
   item_.number = summary_.values + 1;
   item_.offset = input_.base() + kept_;
@@ -225,16 +259,28 @@ const CaptureItem* CaptureReader::damaged() {
   item_.value = nullptr;
   item_.suspect.clear();
   item_.walk = &walk_;
-  item_.damage = damageOf(walk_, layout_, held, options_.max_length, type_.name, offset,
-                          summary_.values + 1);
-  // The walk read the value up to its damage: all there is of it where the input ends, the
-  // corrupt length prefix's own four bytes, whatever more is held.
-  Region& bad = walk_.regions[walk_.bad];
-  if (walk_.status == RegionStatus::bad_length) {
-    bad.length = 4;
+  // Bytes in no value of the reading past damage, where the walk may read a whole value.
+  const bool in_none = !reading_.empty() && !reading_.front().value &&
+                       reading_.front().offset == offset;
+  std::size_t extent = 0;
+  if (in_none &&
+      (walk_.status == RegionStatus::ok || walk_.status == RegionStatus::not_canonical)) {
+    item_.damage = misfitOf(type_.name, summary_.values + 1, offset, walk_.consumed,
+                            reading_.front().offset + reading_.front().size);
+    walk_.status = RegionStatus::ok;
+    walk_.regions.clear();
+  } else {
+    item_.damage = damageOf(walk_, layout_, held, options_.max_length, type_.name, offset,
+                            summary_.values + 1);
+    // The walk read the value up to its damage: all there is of it where the input ends, the
+    // corrupt length prefix's own four bytes, whatever more is held.
+    Region& bad = walk_.regions[walk_.bad];
+    if (walk_.status == RegionStatus::bad_length) {
+      bad.length = 4;
+    }
+    extent = walk_.status == RegionStatus::truncated ? held
+                                                     : static_cast<std::size_t>(bad.offset + 4);
   }
-  const std::size_t extent =
-      walk_.status == RegionStatus::truncated ? held : static_cast<std::size_t>(bad.offset + 4);
   walked_.assign(input_.data() + kept_, input_.data() + kept_ + extent);
   item_.walked = walked_.data();
   item_.walked_size = extent;
@@ -254,11 +300,29 @@ const CaptureItem* CaptureReader::damaged() {
   const std::uint64_t before = input_.base();
   passed_.clear();
   input_.recordDropped(options_.range_bytes ? &passed_ : nullptr);
-  resync(input_, layout_, options_.max_length, options_.resync_run, kept_);
+  bool before_kept = true;
+  if (in_none) {
+    const ReadingPiece none = reading_.front();
+    reading_.pop_front();
+    input_.hold(kept_ + none.size);
+    input_.drop(static_cast<std::size_t>(kept_ + none.size));
+  } else {
+    // A value of an earlier reading is not read again: each reading starts past the last.
+    reading_.clear();
+    if (last_read_ || kept_ > kReadingSure) {
+      input_.drop(kept_);
+      kept_ = 0;
+    }
+    const std::vector<ReadingPiece> found = resyncByReading(
+        input_, layout_, options_.max_length, options_.resync_run, kept_, before_kept);
+    reading_.assign(found.begin(), found.end());
+    before_kept = before_kept || kept_ == 0;
+  }
   input_.recordDropped(nullptr);
   kept_ = 0;
+  last_read_ = false;
   const std::uint64_t resumed = input_.base();
-  const std::uint64_t from = resumed < offset ? before : offset;
+  const std::uint64_t from = before_kept ? offset : before;
   item_.takes_back = from < offset;
   if (item_.takes_back) {
     // Not counted, and the next value takes its number, as if the damage started there.
