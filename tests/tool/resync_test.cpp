@@ -175,6 +175,14 @@ const ResyncCase kResyncCases[] = {
      {"3+32", "35+32", "75+32", "107+32"},
      "4 values decoded, 139 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 67 to 74 (8 "
      "bytes)"},
+    // Inside a reading, a value whose presence byte is 02 is read in turn, and told as a
+    // warning, not as damage; the reading does not start at it (non_canonical_candidate).
+    {"non_canonical_value_inside_a_reading",
+     join({{0xFF, 0xFF, 0xFF}, wireForm(settings(1)), notCanonical(2), wireForm(settings(3))}),
+     "PageNumberSettings",
+     {"3+32", "35+32", "67+32"},
+     "3 values decoded, 99 bytes read, 1 damaged range: 0 to 2 (3 bytes); 1 presence byte not "
+     "canonical (read as present)"},
     // The value printed before the damage, read in turn, is kept by the reading from it on.
     {"value_before_the_damage_kept",
      join({wireForm(settings(1)),

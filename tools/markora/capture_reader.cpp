@@ -322,7 +322,8 @@ const CaptureItem* CaptureReader::damaged() {
   kept_ = 0;
   last_read_ = false;
   const std::uint64_t resumed = input_.base();
-  const std::uint64_t from = before_kept ? offset : before;
+  // The value before is taken back only where the reading goes on inside it.
+  const std::uint64_t from = before_kept || resumed >= offset ? offset : before;
   item_.takes_back = from < offset;
   if (item_.takes_back) {
     // Not counted, and the next value takes its number, as if the damage started there.

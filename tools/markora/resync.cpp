@@ -98,26 +98,35 @@ std::vector<ReadingPiece> readWindow(HeldInput& input, const WireLayout& layout,
   // value the best from i starts with ends, or 0 where it starts with a byte in none.
   std::vector<std::int64_t> score(window + 1, 0);
   std::vector<std::size_t> ends(window + 1, 0);
+  // A value whose presence bytes are not all 00 or 01 is read as one where it comes in
+  // turn, but the reading does not start at it.
+  std::vector<bool> canonical(window + 1, false);
   for (std::size_t i = window; i-- > 0;) {
     score[i] = score[i + 1] - 1;
     walkValue(layout, data + i, held - i, max_length, walk);
     std::int64_t taken = 0;
     std::size_t end = 0;
     // A value that is not plausible is no piece of a reading: where one is whole, it is bytes
-    // that only look like a value far more often than a value a program sent.
-    if (walk.status == RegionStatus::ok && plausible(layout, walk, data + i, &texts)) {
+    // that only look like a value far more often than a value a program sent. One whose
+    // presence bytes are not all 00 or 01 is seldom one a program sent either: it is worth
+    // one more than its bytes in none, read only where nothing else explains them.
+    if ((walk.status == RegionStatus::ok || walk.status == RegionStatus::not_canonical) &&
+        plausible(layout, walk, data + i, &texts)) {
       end = i + static_cast<std::size_t>(walk.consumed);
-      taken = kValueWorth + (end <= window ? score[end] : 0);
+      const auto size = static_cast<std::int64_t>(walk.consumed);
+      taken = (walk.status == RegionStatus::ok ? kValueWorth : 1 - size) +
+              (end <= window ? score[end] : 0);
     }
     if (end != 0 && taken > score[i]) {
       score[i] = taken;
       ends[i] = end;
+      canonical[i] = walk.status == RegionStatus::ok;
     }
   }
   std::vector<ReadingPiece> pieces;
   for (std::size_t i = 0; i < window && i < kReadingSure;) {
     if (ends[i] != 0) {
-      pieces.push_back({i, ends[i] - i, true});
+      pieces.push_back({i, ends[i] - i, true, canonical[i]});
       i = ends[i];
       continue;
     }
@@ -125,7 +134,7 @@ std::vector<ReadingPiece> readWindow(HeldInput& input, const WireLayout& layout,
     while (i < window && ends[i] == 0) {
       ++i;
     }
-    pieces.push_back({start, i - start, false});
+    pieces.push_back({start, i - start, false, false});
   }
   return pieces;
 }
@@ -141,7 +150,7 @@ std::vector<ReadingPiece> resyncByReading(HeldInput& input, const WireLayout& la
   before_kept = look_back != 0 && !pieces.empty() && pieces[0].value &&
                 pieces[0].size == look_back;
   std::size_t first = before_kept ? 1 : 0;
-  while (first < pieces.size() && !pieces[first].value) {
+  while (first < pieces.size() && !pieces[first].canonical) {
     ++first;
   }
   if (first == pieces.size()) {

@@ -41,7 +41,8 @@ void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length
 struct ReadingPiece {
   std::uint64_t offset = 0;
   std::uint64_t size = 0;
-  bool value = false;  // a whole value, or bytes in none
+  bool value = false;      // a whole value, or bytes in none
+  bool canonical = false;  // a value whose presence bytes are all 00 or 01
 };
 
 // The bytes a reading weighs, from the first held on; the values in it may reach this many
@@ -53,16 +54,17 @@ constexpr std::size_t kReadingTail = 2048;
 constexpr std::size_t kReadingSure = 2048;
 
 // Where decoding goes on past damage: the best reading of the held bytes, from the first on,
-// as whole canonical values that are plausible (plausible()), each worth 64, and bytes in
-// none, each costing one; a dynamic programme over each offset of kReadingWindow bytes. The
-// held bytes start with the look_back bytes of the value printed before the damage (0 for
-// none); before_kept says whether the reading keeps that value. Drops the held bytes up to
-// the reading's first value after it, and returns the pieces from it on that start within
-// kReadingSure bytes, up to the last value among them: the reader reads those values in turn
-// and tells those bytes in none as damage. Where the reading holds no value there, resync()
-// finds where to go on from the end of them, and none are returned. Each reading walks each
-// byte of its window once and the next starts past its pieces, so the cost stays linear. A
-// heuristic: the wire form has no framing, and bytes may still look like values.
+// as whole values that are plausible (plausible()), each worth 64 (one more than its bytes
+// in none where a presence byte is neither 00 nor 01), and bytes in none, each costing one; a
+// dynamic programme over each offset of kReadingWindow bytes. The held bytes start with the
+// look_back bytes of the value printed before the damage (0 for none); before_kept says whether
+// the reading keeps that value. Drops the held bytes up to the reading's first canonical value
+// after it, and returns the pieces from it on that start within kReadingSure bytes, up to the
+// last value among them: the reader reads those values in turn and tells those bytes in none as
+// damage. Where the reading holds no value there, resync() finds where to go on from the end of
+// them, and none are returned. Each reading walks each byte of its window once and the next
+// starts past its pieces, so the cost stays linear. A heuristic: the wire form has no framing,
+// and bytes may still look like values.
 std::vector<ReadingPiece> resyncByReading(HeldInput& input, const WireLayout& layout,
                                           std::uint64_t max_length, std::size_t run,
                                           std::size_t look_back, bool& before_kept);
