@@ -1,5 +1,6 @@
 #include "capture_reader.h"
 
+#include "damage_text.h"
 #include "tool_errors.h"
 
 #include <algorithm>
@@ -8,46 +9,6 @@
 
 namespace markora_tool {
 namespace {
-
-// What the walk found wrong with the value at offset, numbered number, of the type named type,
-// held bytes of it there.
-Damage damageOf(const Walk& walk, const WireLayout& layout, std::size_t held,
-                std::uint64_t max_length, std::string_view type, std::uint64_t offset,
-                std::uint64_t number) {
-  const Region& region = walk.regions[walk.bad];
-  const std::string& path = layout[region.item].path;
-  const std::string title = std::string(type) + " #" + std::to_string(number);
-  const std::string what =
-      regionMessage(region, static_cast<std::size_t>(held - region.offset), max_length);
-  Damage damage;
-  damage.number = number;
-  damage.offset = offset;
-  damage.field = path;
-  damage.field_offset = offset + region.offset;
-  if (walk.status == RegionStatus::bad_length) {
-    damage.kind = "corrupt length prefix";
-    damage.expected = what;
-    damage.message = "corrupt length prefix in " + title + " (offset " + std::to_string(offset) +
-                     "): field " + path + " at offset " + std::to_string(damage.field_offset) +
-                     " " + what;
-    return damage;
-  }
-  damage.kind = "input ends";
-  damage.size = held;
-  damage.expected = (region.prefix_whole ? "the length prefix " : "") + what;
-  damage.message = "input ends after " + std::to_string(held) + " of at least " +
-                   std::to_string(walk.at_least) + " bytes of " + title + " (offset " +
-                   std::to_string(offset) +
-                   "): " + (region.prefix_whole ? "the length prefix of field " : "field ") +
-                   path + " at offset " + std::to_string(damage.field_offset) + " " + what;
-  return damage;
-}
-
-// "3 bytes from offset 32 hold no value"
-std::string noValueIn(std::uint64_t offset, std::uint64_t size) {
-  return std::to_string(size) + (size == 1 ? " byte from offset " : " bytes from offset ") +
-         std::to_string(offset) + (size == 1 ? " holds no value" : " hold no value");
-}
 
 // Values at least this long are searched for the values they may have swallowed: a shorter one
 // costs the search more than it could hide.
@@ -83,25 +44,6 @@ Region* swallowingString(const WireLayout& layout, Walk& walk, std::size_t later
     }
   }
   return nullptr;
-}
-
-// Bytes at offset that the reading past damage puts in no value, though a whole value of
-// size bytes reads there.
-Damage misfitOf(std::string_view type, std::uint64_t number, std::uint64_t offset,
-                std::uint64_t size, std::uint64_t next) {
-  Damage damage;
-  damage.kind = "no value fits";
-  damage.number = number;
-  damage.offset = offset;
-  damage.field_offset = offset;
-  damage.expected = "whole values from offset " + std::to_string(next);
-  damage.message = std::string(type) + " #" + std::to_string(number) + " (offset " +
-                   std::to_string(offset) +
-                   ") fits no reading of the bytes around it as whole values: the value read "
-                   "there ends at offset " +
-                   std::to_string(offset + size) + ", the whole values go on at offset " +
-                   std::to_string(next);
-  return damage;
 }
 
 ToolError disagreement(std::string_view type, std::uint64_t number) {
@@ -349,25 +291,12 @@ const CaptureItem* CaptureReader::damaged() {
 
 const CaptureItem* CaptureReader::swallowing(Region& string, std::size_t later) {
   const std::uint64_t offset = input_.base() + kept_;
-  const std::string& path = layout_[string.item].path;
   item_.kind = CaptureItem::Kind::damaged;
   item_.value = nullptr;
   item_.suspect.clear();
   Damage& damage = item_.damage;
-  damage = Damage{};
-  damage.kind = "corrupt length prefix";
-  damage.number = summary_.values + 1;
-  damage.offset = offset;
-  damage.size = later;
-  damage.field = path;
-  damage.field_offset = offset + string.offset;
-  damage.expected = "says " + std::to_string(string.says) +
-                    " bytes, which hold whole values from offset " +
-                    std::to_string(offset + later);
-  damage.message = "corrupt length prefix in " + std::string(type_.name) + " #" +
-                   std::to_string(damage.number) + " (offset " + std::to_string(offset) +
-                   "): field " + path + " at offset " + std::to_string(damage.field_offset) +
-                   " " + damage.expected;
+  damage = swallowingOf(string, layout_[string.item].path, type_.name, summary_.values + 1,
+                        offset, later);
   // Told as a corrupt length prefix is: the walk up to the prefix's own four bytes.
   walk_.status = string.status = RegionStatus::bad_length;
   string.length = 4;
