@@ -63,7 +63,8 @@ constexpr std::size_t kReadingSure = 2048;
 // last value among them: the reader reads those values in turn and tells those bytes in none as
 // damage. Where the reading holds no value there, resync() finds where to go on from the end of
 // them, and none are returned. Each reading walks each byte of its window once and the next
-// starts past its pieces, so the cost stays linear. A heuristic: the wire form has no framing,
+// starts past its last value, so that two in turn pass at least kReadingSure bytes: the cost
+// stays linear. A heuristic: the wire form has no framing,
 // and bytes may still look like values.
 std::vector<ReadingPiece> resyncByReading(HeldInput& input, const WireLayout& layout,
                                           std::uint64_t max_length, std::size_t run,
