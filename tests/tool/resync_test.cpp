@@ -193,6 +193,17 @@ const ResyncCase kResyncCases[] = {
      "PageNumberSettings",
      {"0+32", "32+32", "67+32", "99+32"},
      "4 values decoded, 131 bytes read, 1 damaged range: 64 to 66 (3 bytes)"},
+    // The value printed before the damage is no piece of the reading (its location names no
+    // enumerator), but the reading goes on past the damage: the value stays, as printed.
+    {"value_before_kept_where_the_reading_goes_on_past_the_damage",
+     join({wireForm(mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(9), "Page ",
+                                           "", "Serif", std::nullopt)),
+           {0xFF, 0xFF, 0xFF},
+           wireForm(settings(2)),
+           wireForm(settings(3))}),
+     "PageNumberSettings",
+     {"0+32", "35+32", "67+32"},
+     "3 values decoded, 99 bytes read, 1 damaged range: 32 to 34 (3 bytes); 1 value suspect"},
     // A whole value whose location names no enumerator is no piece of a reading: past the
     // damage, the reading starts at the plausible one after it.
     {"implausible_value_in_no_reading",
