@@ -161,9 +161,11 @@ constexpr Filler kFillers[] = {
 };
 
 // decode --keep-going of bytes, whatever they hold, into nothing.
-void keepGoing(benchmark::State& state, const char* type, const catalog::Bytes& bytes) {
+void keepGoing(benchmark::State& state, const char* type, const catalog::Bytes& bytes,
+               std::size_t resync_run = markora_tool::kDefaultResyncRun) {
   markora_tool::DecodeRequest request;
   request.keep_going = true;
+  request.resync_run = resync_run;
   for (auto _ : state) {
     CaptureSource input(bytes);
     NullSink sink;
@@ -191,27 +193,37 @@ void registerCosts() {
   }
   // The walk-through's capture of three values, damaged after every 30th copy: past 2 MiB, bytes
   // after the damage read as a value of megabytes that fits, whose swallowed values the resync
-  // searches for.
-  for (const std::size_t mebibytes : {1u, 2u, 4u, 8u}) {
-    const std::string name =
-        "ToolKeepGoing/PageNumberSettings/damaged/" + std::to_string(mebibytes) + "MiB";
-    benchmark::RegisterBenchmark(name.c_str(), [mebibytes](benchmark::State& state) {
-      namespace mk = velt::iface::markora;
-      const std::vector<mk::PageNumberSettings> values = {
-          {1, mk::PAGENUMBERLOCATION_BOTTOM_CENTER, "Page ", "", "Serif", std::nullopt},
-          {2, mk::PAGENUMBERLOCATION_BOTTOM_CENTER, "Page ", " of 3", std::nullopt, 10},
-          {3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Seite ", "", "Serif", 10},
-      };
-      catalog::Bytes bytes;
-      for (std::size_t i = 0; bytes.size() < (mebibytes << 20); ++i) {
-        const catalog::Bytes wire = catalog::wireForm(values[i % values.size()]);
-        bytes.insert(bytes.end(), wire.begin(), wire.end());
-        if (i % 90 == 89) {
-          bytes.insert(bytes.end(), {0xff, 0xff, 0xff});
+  // searches for. Damaged before every third value, each damage starts a reading past it, with
+  // the run the reading does not use as short and as long as it goes.
+  struct Damaged {
+    const char* name;
+    std::size_t every;  // values between damages
+    std::size_t run;
+  };
+  for (const Damaged damaged : {Damaged{"damaged", 90, markora_tool::kDefaultResyncRun},
+                                Damaged{"every_third", 3, markora_tool::kDefaultResyncRun},
+                                Damaged{"every_third_run_64", 3, 64}}) {
+    for (const std::size_t mebibytes : {1u, 2u, 4u, 8u}) {
+      const std::string name = std::string("ToolKeepGoing/PageNumberSettings/") + damaged.name +
+                               "/" + std::to_string(mebibytes) + "MiB";
+      benchmark::RegisterBenchmark(name.c_str(), [damaged, mebibytes](benchmark::State& state) {
+        namespace mk = velt::iface::markora;
+        const std::vector<mk::PageNumberSettings> values = {
+            {1, mk::PAGENUMBERLOCATION_BOTTOM_CENTER, "Page ", "", "Serif", std::nullopt},
+            {2, mk::PAGENUMBERLOCATION_BOTTOM_CENTER, "Page ", " of 3", std::nullopt, 10},
+            {3, mk::PAGENUMBERLOCATION_TOP_RIGHT, "Seite ", "", "Serif", 10},
+        };
+        catalog::Bytes bytes;
+        for (std::size_t i = 0; bytes.size() < (mebibytes << 20); ++i) {
+          const catalog::Bytes wire = catalog::wireForm(values[i % values.size()]);
+          bytes.insert(bytes.end(), wire.begin(), wire.end());
+          if (i % damaged.every == damaged.every - 1) {
+            bytes.insert(bytes.end(), {0xff, 0xff, 0xff});
+          }
         }
-      }
-      keepGoing(state, "PageNumberSettings", bytes);
-    })->Unit(benchmark::kMillisecond);
+        keepGoing(state, "PageNumberSettings", bytes, damaged.run);
+      })->Unit(benchmark::kMillisecond);
+    }
   }
   // The page of a damaged capture against the regions it holds, by doubling the capture: view
   // must cost no more than twice decode --annotate --json --keep-going, in about 2 bytes of

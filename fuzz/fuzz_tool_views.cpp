@@ -188,13 +188,23 @@ void check(const Bytes& bytes, std::size_t piece) {
     }
   }
 
-  // Past damage: the same values up to it, then ranges in order, within the input.
+  // Past damage: the same values up to it, then ranges in order, within the input. A value
+  // decode prints as suspect may be damage to keep-going (its string holds whole values):
+  // the two agree up to it.
   const std::vector<Json> gone = jsonLines(going.out);
-  if (going.damage || gone.size() < objects.size() ||
-      !std::equal(objects.begin(), objects.end() - (text.damage ? 1 : 0), gone.begin())) {
+  std::size_t agreed = 0;
+  while (agreed < count && agreed < gone.size() && gone[agreed] == objects[agreed]) {
+    ++agreed;
+  }
+  const bool swallowing = agreed < count && agreed < gone.size() &&
+                          objects[agreed].contains("suspect") &&
+                          gone[agreed].contains("damage") &&
+                          gone[agreed].at("offset") == objects[agreed].at("offset");
+  if (going.damage || (agreed < count && !swallowing) ||
+      (agreed == count && gone.size() < objects.size())) {
     broken("keep-going differs from decode before the first damage");
   }
-  if (!text.damage && (!going.summary.damaged.empty() || gone.size() != count)) {
+  if (!text.damage && !swallowing && (!going.summary.damaged.empty() || gone.size() != count)) {
     broken("keep-going finds damage where there is none");
   }
   // Each line starts where the one before ended, but a damage line with range_offset: it
@@ -256,7 +266,7 @@ void check(const Bytes& bytes, std::size_t piece) {
   if (lineCount(going.reports) != ranges.size() || told_back != retracted) {
     broken("keep-going tells other damaged ranges than it prints");
   }
-  if (text.damage) {
+  if (text.damage && !swallowing) {
     const auto first = std::find_if(
         gone.begin(), gone.end(), [](const Json& object) { return object.contains("damage"); });
     if (first == gone.end() || first->at("offset") != objects.back().at("offset")) {

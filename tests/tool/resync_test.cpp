@@ -98,11 +98,25 @@ Bytes notCanonical(int number) {
   return bytes;
 }
 
+// The first size bytes of bytes.
+Bytes cutShort(Bytes bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
 // settings(number) whose prefix is 70,000 bytes of text.
 Bytes longPrefix(int number) {
   return wireForm(mk::PageNumberSettings(number, mk::PAGENUMBERLOCATION_BOTTOM_CENTER,
                                          std::string(70000, 'a'), "", "Serif", std::nullopt));
 }
+
+// Damage at 0, three values, the first 8 bytes of a fourth, and two more.
+const Bytes kCutShortInAReading = join({{0xFF, 0xFF, 0xFF},
+                                        wireForm(settings(1)),
+                                        wireForm(settings(2)),
+                                        cutShort(wireForm(settings(3)), 8),
+                                        wireForm(settings(4)),
+                                        wireForm(settings(5))});
 
 const ResyncCase kResyncCases[] = {
     // Three bytes inserted inside the first value's font length: a value read from offset 8
@@ -133,11 +147,10 @@ const ResyncCase kResyncCases[] = {
      "PageNumberSettings",
      {"35+32", "67+32", "99+32"},
      "3 values decoded, 131 bytes read, 1 damaged range: 0 to 34 (35 bytes)"},
-    // The run after the candidate at 72 meets a value that ends more than 64 KiB after the
-    // candidate's first value, which ends it as damage would: that candidate is worth its one
-    // value, less than the three at 3, which are taken. Past the damage after them the value
-    // at 104, whose run meets the end, outweighs it. Counted through the long value, the
-    // run at 72 would pass the three over.
+    // Past the damage at 99, the reading finds the value at 104; the value after it, longer
+    // than the bytes a reading looks at, ends it, and is read on as anywhere: the damage is
+    // not split at the end of the bytes looked at. (The earlier rule, a run of values within
+    // 64 KiB, passed both over.)
     {"run_value_past_the_window",
      join({{0xFF, 0xFF, 0xFF},
            wireForm(settings(1)),
@@ -149,15 +162,82 @@ const ResyncCase kResyncCases[] = {
            wireForm(settings(6)),
            wireForm(settings(7))}),
      "PageNumberSettings",
-     {"3+32", "35+32", "67+32", "136+70027", "70163+32", "70195+32"},
-     "6 values decoded, 70227 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 99 to 135 (37 "
+     {"3+32", "35+32", "67+32", "104+32", "136+70027", "70163+32", "70195+32"},
+     "7 values decoded, 70227 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 99 to 103 (5 "
      "bytes)"},
+    // Past the damage at 0, the reading holds the values at 3, 35, 75 and 107, and the 8 bytes
+    // left of a value cut short at 67 in none. Read on from 67, they make a whole value that
+    // reaches into the one at 75 (its prefix the next value's location, 01 00 00 00): the
+    // reading's bytes in none are damage instead.
+    {"bytes_in_none_of_the_reading",
+     kCutShortInAReading,
+     "PageNumberSettings",
+     {"3+32", "35+32", "75+32", "107+32"},
+     "4 values decoded, 139 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 67 to 74 (8 "
+     "bytes)"},
+    // Inside a reading, a value whose presence byte is 02 is read in turn, and told as a
+    // warning, not as damage; the reading does not start at it (non_canonical_candidate).
+    {"non_canonical_value_inside_a_reading",
+     join({{0xFF, 0xFF, 0xFF}, wireForm(settings(1)), notCanonical(2), wireForm(settings(3))}),
+     "PageNumberSettings",
+     {"3+32", "35+32", "67+32"},
+     "3 values decoded, 99 bytes read, 1 damaged range: 0 to 2 (3 bytes); 1 presence byte not "
+     "canonical (read as present)"},
+    // The value printed before the damage, read in turn, is kept by the reading from it on.
+    {"value_before_the_damage_kept",
+     join({wireForm(settings(1)),
+           wireForm(settings(2)),
+           {0xFF, 0xFF, 0xFF},
+           wireForm(settings(3)),
+           wireForm(settings(4))}),
+     "PageNumberSettings",
+     {"0+32", "32+32", "67+32", "99+32"},
+     "4 values decoded, 131 bytes read, 1 damaged range: 64 to 66 (3 bytes)"},
+    // The value printed before the damage is no piece of the reading (its location names no
+    // enumerator), but the reading goes on past the damage: the value stays, as printed.
+    {"value_before_kept_where_the_reading_goes_on_past_the_damage",
+     join({wireForm(mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(9), "Page ",
+                                           "", "Serif", std::nullopt)),
+           {0xFF, 0xFF, 0xFF},
+           wireForm(settings(2)),
+           wireForm(settings(3))}),
+     "PageNumberSettings",
+     {"0+32", "35+32", "67+32"},
+     "3 values decoded, 99 bytes read, 1 damaged range: 32 to 34 (3 bytes); 1 value suspect"},
+    // A whole value whose location names no enumerator is no piece of a reading: past the
+    // damage, the reading starts at the plausible one after it.
+    {"implausible_value_in_no_reading",
+     join({{0xFF, 0xFF, 0xFF},
+           wireForm(mk::PageNumberSettings(1, static_cast<mk::PageNumberLocation>(9), "Page ",
+                                           "", "Serif", std::nullopt)),
+           wireForm(settings(2)),
+           wireForm(settings(3))}),
+     "PageNumberSettings",
+     {"35+32", "67+32"},
+     "2 values decoded, 99 bytes read, 1 damaged range: 0 to 34 (35 bytes)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Resync, testing::ValuesIn(kResyncCases),
                          [](const testing::TestParamInfo<ResyncCase>& tested) {
                            return std::string(tested.param.name);
                          });
+
+// The reading's bytes in none are told as such where they come in turn, not read on into as a
+// value that a later damage takes back.
+TEST(Resync, TellsTheReadingsBytesInNoneAsDamage) {
+  markora_tool_test::BytesSource input(kCutShortInAReading);
+  std::ostringstream out;
+  markora_tool::DecodeRequest request;
+  request.json = true;
+  request.keep_going = true;
+  markora_tool::decodeValues("PageNumberSettings", input, out, request);
+  EXPECT_NE(out.str().find("{\"damage\":\"no value fits\",\"type\":\"PageNumberSettings\","
+                           "\"number\":3,\"offset\":67,\"size\":8,\"field\":\"\","
+                           "\"field_offset\":67,\"expected\":\"whole values from offset 75\"}"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(out.str().find("range_offset"), std::string::npos) << out.str();
+}
 
 // A source whose second read fails, and which ends after that: a failure inside the candidate
 // checks is the input's, told as such, never a candidate that does not hold.
@@ -202,9 +282,22 @@ TEST(Resync, TellsAFailureOfTheInputInsideTheCandidateChecks) {
                std::bad_alloc);
 }
 
-// A length prefix made larger, within --max-length, makes one value swallow hundreds: it is
-// printed as the wire holds it, and told as suspect in the summary and in its regions.
-TEST(Resync, TellsAValueThatSwallowedOthersAsSuspect) {
+// A length prefix made larger, within --max-length, makes one value swallow hundreds. Without
+// --keep-going it is printed as the wire holds it, and told as suspect in the summary and in
+// its regions; with it, it is damage, and decoding goes on at the values it swallowed.
+struct SwallowingCase {
+  const char* name;
+  bool keep_going;
+  std::string summary;
+  std::string line;  // of the value or damaged range at offset 288, in --annotate --json
+};
+
+void PrintTo(const SwallowingCase& tested, std::ostream* out) { *out << tested.name; }
+
+class Swallowing : public testing::TestWithParam<SwallowingCase> {};
+
+TEST_P(Swallowing, IsToldAsSuspectOrAsDamage) {
+  const SwallowingCase& c = GetParam();
   std::vector<Bytes> values;
   for (int number = 1; number <= 400; ++number) {
     values.push_back(wireForm(settings(number)));
@@ -221,20 +314,31 @@ TEST(Resync, TellsAValueThatSwallowedOthersAsSuspect) {
   markora_tool::DecodeRequest request;
   request.view = markora_tool::DecodeView::annotate;
   request.json = true;
-  request.keep_going = true;
+  request.keep_going = c.keep_going;
   const markora_tool::DecodeSummary summary =
       markora_tool::decodeValues("PageNumberSettings", input, out, request);
-  // Its string of the other values' bytes reads as none a program sends; the input ends on
-  // a whole value, so no damage is seen, and only this tells of the 250 values lost.
-  EXPECT_EQ(markora_tool::summaryText(summary),
-            "150 values decoded, 12800 bytes read, 0 damaged ranges; 1 value suspect");
-  EXPECT_NE(markora_tool::summaryText(summary).find("; 1 value suspect"), std::string::npos);
-  EXPECT_NE(
-      out.str().find("\"offset\":288,\"size\":8032,\"capture_size\":12800,\"number\":10,"
-                     "\"suspect\":\"field prefix at offset 296 is not what a program sends\""),
-      std::string::npos)
-      << out.str().substr(0, 1000);
+  EXPECT_EQ(markora_tool::summaryText(summary), c.summary);
+  EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str().substr(0, 1000);
 }
+
+const SwallowingCase kSwallowingCases[] = {
+    // Its string of the other values' bytes reads as none a program sends; the input ends on
+    // a whole value, so no damage is seen, and only this tells of the 250 values lost.
+    {"printed_and_suspect", false,
+     "150 values decoded, 12800 bytes read, 0 damaged ranges; 1 value suspect",
+     "\"offset\":288,\"size\":8032,\"capture_size\":12800,\"number\":10,"
+     "\"suspect\":\"field prefix at offset 296 is not what a program sends\""},
+    {"damage_with_keep_going", true,
+     "399 values decoded, 12800 bytes read, 1 damaged range: 288 to 319 (32 bytes)",
+     "{\"offset\":296,\"length\":4,\"path\":[\"prefix\"],\"kind\":\"string\",\"value\":null,"
+     "\"raw\":\"451F0000\",\"status\":\"bad_length\",\"message\":\"the length prefix says 8005 "
+     "bytes, which hold whole values from offset 320\"}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, Swallowing, testing::ValuesIn(kSwallowingCases),
+                         [](const testing::TestParamInfo<SwallowingCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
 
 // swallowed() on a value laid out as settings() is, whose prefix holds filler bytes that are
 // in no value and then whole values from its byte start on: where they are looked for.
@@ -288,6 +392,45 @@ const SwallowedCase kSwallowedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, Swallowed, testing::ValuesIn(kSwallowedCases),
                          [](const testing::TestParamInfo<SwallowedCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
+
+// Whether a stretch of bytes is plausible text, answered from the table built over all of
+// them: as the text alone would be checked.
+struct TextCase {
+  const char* name;
+  Bytes bytes;
+  std::size_t from;
+  std::size_t size;
+  bool plausible;
+};
+
+void PrintTo(const TextCase& tested, std::ostream* out) { *out << tested.name; }
+
+class PlausibleText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(PlausibleText, IsToldAsTheTextAloneWouldBe) {
+  const TextCase& c = GetParam();
+  markora_tool::PlausibleTexts texts;
+  texts.build(c.bytes.data(), c.bytes.size());
+  EXPECT_EQ(texts.holds(c.bytes.data() + c.from, c.size), c.plausible);
+}
+
+const TextCase kTextCases[] = {
+    {"words", {'P', 'a', 'g', 'e', ' ', 0x01}, 0, 5, true},
+    {"empty", {0x01}, 0, 0, true},
+    {"a_control_character", {'a', 0x01, 'b'}, 0, 3, false},
+    {"a_control_character_past_it", {'a', 'b', 0x01}, 0, 2, true},
+    // "aß" without its last byte: the sequence goes on past the text's end.
+    {"a_sequence_cut_at_its_end", {'a', 0xC3, 0x9F}, 0, 2, false},
+    {"a_sequence_whole", {'a', 0xC3, 0x9F, 'b'}, 0, 3, true},
+    // A continuation byte that starts no sequence, after the text's end.
+    {"a_lone_continuation_byte_past_it", {'a', 'b', 0x80}, 0, 2, true},
+    {"from_inside_a_sequence", {'a', 0xC3, 0x9F}, 2, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, PlausibleText, testing::ValuesIn(kTextCases),
+                         [](const testing::TestParamInfo<TextCase>& tested) {
                            return std::string(tested.param.name);
                          });
 

@@ -1,5 +1,6 @@
 #include "capture_reader.h"
 
+#include "damage_text.h"
 #include "tool_errors.h"
 
 #include <algorithm>
@@ -9,65 +10,40 @@
 namespace markora_tool {
 namespace {
 
-// What the walk found wrong with the value at offset, numbered number, of the type named type,
-// held bytes of it there.
-Damage damageOf(const Walk& walk, const WireLayout& layout, std::size_t held,
-                std::uint64_t max_length, std::string_view type, std::uint64_t offset,
-                std::uint64_t number) {
-  const Region& region = walk.regions[walk.bad];
-  const std::string& path = layout[region.item].path;
-  const std::string title = std::string(type) + " #" + std::to_string(number);
-  const std::string what =
-      regionMessage(region, static_cast<std::size_t>(held - region.offset), max_length);
-  Damage damage;
-  damage.number = number;
-  damage.offset = offset;
-  damage.field = path;
-  damage.field_offset = offset + region.offset;
-  if (walk.status == RegionStatus::bad_length) {
-    damage.kind = "corrupt length prefix";
-    damage.expected = what;
-    damage.message = "corrupt length prefix in " + title + " (offset " + std::to_string(offset) +
-                     "): field " + path + " at offset " + std::to_string(damage.field_offset) +
-                     " " + what;
-    return damage;
-  }
-  damage.kind = "input ends";
-  damage.size = held;
-  damage.expected = (region.prefix_whole ? "the length prefix " : "") + what;
-  damage.message = "input ends after " + std::to_string(held) + " of at least " +
-                   std::to_string(walk.at_least) + " bytes of " + title + " (offset " +
-                   std::to_string(offset) +
-                   "): " + (region.prefix_whole ? "the length prefix of field " : "field ") +
-                   path + " at offset " + std::to_string(damage.field_offset) + " " + what;
-  return damage;
-}
-
-// "3 bytes from offset 32 hold no value"
-std::string noValueIn(std::uint64_t offset, std::uint64_t size) {
-  return std::to_string(size) + (size == 1 ? " byte from offset " : " bytes from offset ") +
-         std::to_string(offset) + (size == 1 ? " holds no value" : " hold no value");
-}
-
 // Values at least this long are searched for the values they may have swallowed: a shorter one
 // costs the search more than it could hide.
 constexpr std::size_t kSearchedSize = 256;
 
+// Where the values that a value of size bytes swallowed begin, or size.
+std::size_t swallowedIn(const WireLayout& layout, const unsigned char* bytes, std::size_t size,
+                        std::uint64_t max_length, Walk& other) {
+  return size >= kSearchedSize ? swallowed(bytes, size, layout, max_length, other) : size;
+}
+
+// later: where the values the value swallowed begin, or size.
 std::string suspicionOf(const WireLayout& layout, const Walk& walk, const unsigned char* bytes,
-                        std::size_t size, std::uint64_t offset, std::uint64_t max_length,
-                        Walk& other) {
+                        std::size_t size, std::uint64_t offset, std::size_t later) {
   if (const Region* region = implausibleRegion(layout, walk, bytes)) {
     return "field " + layout[region->item].path + " at offset " +
            std::to_string(offset + region->offset) + " is not what a program sends";
   }
-  if (size >= kSearchedSize) {
-    const std::size_t later = swallowed(bytes, size, layout, max_length, other);
-    if (later < size) {
-      return "its bytes from offset " + std::to_string(offset + later) +
-             " read better as whole values";
-    }
+  if (later < size) {
+    return "its bytes from offset " + std::to_string(offset + later) +
+           " read better as whole values";
   }
   return {};
+}
+
+// The string whose length makes a whole value reach over the values it swallowed from later
+// on: the first whose bytes reach past it. nullptr where none does.
+Region* swallowingString(const WireLayout& layout, Walk& walk, std::size_t later) {
+  for (Region& region : walk.regions) {
+    if (layout[region.item].kind == catalog::WireKind::string &&
+        region.offset + region.length > later) {
+      return &region;
+    }
+  }
+  return nullptr;
 }
 
 ToolError disagreement(std::string_view type, std::uint64_t number) {
@@ -161,11 +137,32 @@ const CaptureItem* CaptureReader::next() {
   if ((options_.count && summary_.values >= *options_.count) || !walkNext()) {
     return nullptr;
   }
+  // The reading past damage: its next value is read in turn, its next bytes in none are damage.
+  bool read = false;
+  if (!reading_.empty()) {
+    const ReadingPiece& piece = reading_.front();
+    if (piece.offset != input_.base() + kept_) {
+      reading_.clear();
+    } else if (!piece.value) {
+      return damaged();
+    } else {
+      reading_.pop_front();
+      read = true;
+    }
+  }
   if (walk_.status != RegionStatus::ok && walk_.status != RegionStatus::not_canonical) {
     return damaged();
   }
   const unsigned char* first = input_.data() + kept_;
   const auto size = static_cast<std::size_t>(walk_.consumed);
+  const std::size_t later = swallowedIn(layout_, first, size, options_.max_length, other_);
+  if (options_.keep_going && later < size) {
+    if (Region* string = swallowingString(layout_, walk_, later)) {
+      reading_.clear();
+      return swallowing(*string, later);
+    }
+  }
+  last_read_ = read;
   item_.kind = CaptureItem::Kind::value;
   item_.number = summary_.values + 1;
   item_.offset = input_.base() + kept_;
@@ -191,8 +188,7 @@ const CaptureItem* CaptureReader::next() {
     }
   }
   summary_.noncanonical += last_noncanonical_;
-  item_.suspect =
-      suspicionOf(layout_, walk_, first, size, item_.offset, options_.max_length, other_);
+  item_.suspect = suspicionOf(layout_, walk_, first, size, item_.offset, later);
   last_suspect_ = !item_.suspect.empty();
   summary_.suspect += last_suspect_ ? 1 : 0;
   return &item_;
@@ -205,16 +201,28 @@ const CaptureItem* CaptureReader::damaged() {
   item_.value = nullptr;
   item_.suspect.clear();
   item_.walk = &walk_;
-  item_.damage = damageOf(walk_, layout_, held, options_.max_length, type_.name, offset,
-                          summary_.values + 1);
-  // The walk read the value up to its damage: all there is of it where the input ends, the
-  // corrupt length prefix's own four bytes, whatever more is held.
-  Region& bad = walk_.regions[walk_.bad];
-  if (walk_.status == RegionStatus::bad_length) {
-    bad.length = 4;
+  // Bytes in no value of the reading past damage, where the walk may read a whole value.
+  const bool in_none = !reading_.empty() && !reading_.front().value &&
+                       reading_.front().offset == offset;
+  std::size_t extent = 0;
+  if (in_none &&
+      (walk_.status == RegionStatus::ok || walk_.status == RegionStatus::not_canonical)) {
+    item_.damage = misfitOf(type_.name, summary_.values + 1, offset, walk_.consumed,
+                            reading_.front().offset + reading_.front().size);
+    walk_.status = RegionStatus::ok;
+    walk_.regions.clear();
+  } else {
+    item_.damage = damageOf(walk_, layout_, held, options_.max_length, type_.name, offset,
+                            summary_.values + 1);
+    // The walk read the value up to its damage: all there is of it where the input ends, the
+    // corrupt length prefix's own four bytes, whatever more is held.
+    Region& bad = walk_.regions[walk_.bad];
+    if (walk_.status == RegionStatus::bad_length) {
+      bad.length = 4;
+    }
+    extent = walk_.status == RegionStatus::truncated ? held
+                                                     : static_cast<std::size_t>(bad.offset + 4);
   }
-  const std::size_t extent =
-      walk_.status == RegionStatus::truncated ? held : static_cast<std::size_t>(bad.offset + 4);
   walked_.assign(input_.data() + kept_, input_.data() + kept_ + extent);
   item_.walked = walked_.data();
   item_.walked_size = extent;
@@ -234,11 +242,30 @@ const CaptureItem* CaptureReader::damaged() {
   const std::uint64_t before = input_.base();
   passed_.clear();
   input_.recordDropped(options_.range_bytes ? &passed_ : nullptr);
-  resync(input_, layout_, options_.max_length, options_.resync_run, kept_);
+  bool before_kept = true;
+  if (in_none) {
+    const ReadingPiece none = reading_.front();
+    reading_.pop_front();
+    input_.hold(kept_ + none.size);
+    input_.drop(static_cast<std::size_t>(kept_ + none.size));
+  } else {
+    // A value of an earlier reading is not read again: each reading starts past the last.
+    reading_.clear();
+    if (last_read_ || kept_ > kReadingSure) {
+      input_.drop(kept_);
+      kept_ = 0;
+    }
+    const std::vector<ReadingPiece> found = resyncByReading(
+        input_, layout_, options_.max_length, options_.resync_run, kept_, before_kept);
+    reading_.assign(found.begin(), found.end());
+    before_kept = before_kept || kept_ == 0;
+  }
   input_.recordDropped(nullptr);
   kept_ = 0;
+  last_read_ = false;
   const std::uint64_t resumed = input_.base();
-  const std::uint64_t from = resumed < offset ? before : offset;
+  // The value before is taken back only where the reading goes on inside it.
+  const std::uint64_t from = before_kept || resumed >= offset ? offset : before;
   item_.takes_back = from < offset;
   if (item_.takes_back) {
     // Not counted, and the next value takes its number, as if the damage started there.
@@ -259,6 +286,41 @@ const CaptureItem* CaptureReader::damaged() {
                 noValueIn(from, item_.size) + ", decoding goes " +
                 (item_.takes_back ? "back to" : "on at") + " offset " + std::to_string(resumed);
   item_.told = item_.damage.message + "; " + item_.range;
+  return &item_;
+}
+
+const CaptureItem* CaptureReader::swallowing(Region& string, std::size_t later) {
+  const std::uint64_t offset = input_.base() + kept_;
+  item_.kind = CaptureItem::Kind::damaged;
+  item_.value = nullptr;
+  item_.suspect.clear();
+  Damage& damage = item_.damage;
+  damage = swallowingOf(string, layout_[string.item].path, type_.name, summary_.values + 1,
+                        offset, later);
+  // Told as a corrupt length prefix is: the walk up to the prefix's own four bytes.
+  walk_.status = string.status = RegionStatus::bad_length;
+  string.length = 4;
+  walk_.bad = static_cast<std::size_t>(&string - walk_.regions.data());
+  walk_.regions.resize(walk_.bad + 1);
+  walk_.consumed = string.offset;
+  const unsigned char* first = input_.data() + kept_;
+  walked_.assign(first, first + string.offset + 4);
+  item_.walk = &walk_;
+  item_.walked = walked_.data();
+  item_.walked_size = walked_.size();
+  passed_.assign(first, first + (options_.range_bytes ? later : 0));
+  item_.bytes = options_.range_bytes ? passed_.data() : nullptr;
+  item_.offset = offset;
+  item_.size = later;
+  item_.takes_back = item_.stops = false;
+  summary_.damaged.push_back(DamagedRange{offset, later});
+  summary_.bytes = offset + later;
+  item_.range = noValueIn(offset, later) + ", decoding goes on at offset " +
+                std::to_string(offset + later);
+  item_.told = damage.message + "; " + item_.range;
+  // The value before is forgotten with the range: reading goes on at the values swallowed.
+  drop_ = kept_ + later;
+  kept_ = 0;
   return &item_;
 }
 

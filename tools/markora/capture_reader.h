@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -137,6 +138,8 @@ class CaptureReader {
  private:
   bool walkNext();
   const CaptureItem* damaged();
+  // A whole value whose string swallowed whole values from later on, told as damage.
+  const CaptureItem* swallowing(Region& string, std::size_t later);
   const CaptureItem* rest();
 
   const CaptureType& type_;
@@ -154,6 +157,10 @@ class CaptureReader {
   std::size_t drop_ = 0;  // bytes to forget before the next item
   std::uint64_t last_noncanonical_ = 0;  // the value yielded last's presence bytes not canonical
   bool last_suspect_ = false;
+  // The pieces of the reading past damage (resyncByReading()) not yet read: the values it
+  // found are read in turn, and its bytes in none are the next damage.
+  std::deque<ReadingPiece> reading_;
+  bool last_read_ = false;             // the value yielded last is one of the reading's
   Walk other_;                         // the walks that look into a value
   std::vector<unsigned char> passed_;  // the bytes of the damaged range yielded last
   std::vector<unsigned char> walked_;  // those of the damaged value

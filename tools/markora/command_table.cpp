@@ -93,8 +93,8 @@ const Option kMaxLength{"--max-length", "N",
 const Option kCount{"--count", "N", "stop after N values"};
 const Option kSkip{"--skip", "N", "start at byte N of the input; offsets stay the input's"};
 const Option kResyncRun{"--resync-run", "N",
-                        "with --keep-going, the values after a place to go on that weigh in "
-                        "(default " +
+                        "with --keep-going, where the 2048 bytes past damage hold no plausible "
+                        "value, the values after a place to go on that weigh in (default " +
                             std::to_string(kDefaultResyncRun) + ", at most " +
                             std::to_string(kLongestResyncRun) + ", within 64 KiB)"};
 const Option kHex{"--hex", "", "print each value's bytes before it", {"--annotate", "--json"}};
@@ -107,12 +107,14 @@ const Option kJson{"--json", "",
                    "number, offset, size and fields; damage as an object of its own"};
 const Option kKeepGoing{
     "--keep-going", "",
-    "past damage, go on at the offset whose run of whole canonical values (presence bytes 00 "
-    "or 01, lengths within --max-length) weighs most, plausible values (enumerators named, "
-    "texts without controls, doubles of ordinary size) more, from inside the value before the "
-    "damage, the best within 512 bytes of the first, the earliest among equals (a heuristic: "
-    "the wire form has no framing, and a Box or enumeration capture shows no shift at all); a "
-    "summary ends on standard error"};
+    "past damage, go on at the best reading of the next 4096 bytes, from inside the value "
+    "before the damage, as whole canonical values (presence bytes 00 or 01, lengths within "
+    "--max-length) that are plausible (enumerators named, texts without controls, doubles of "
+    "ordinary size), each worth 64, and bytes in none, each costing 1; its values are read in "
+    "turn and its bytes in none are damage (a heuristic: the wire form has no framing, and a "
+    "Box or enumeration capture shows no shift at all); a value of 256 bytes or more whose "
+    "first 512 read better as whole values is damage, and decoding goes on at them; a summary "
+    "ends on standard error"};
 const Option kContext{"--context", "N",
                       "print N values the same in both around each difference (default 0)"};
 const Option kDiffJson{"--json", "",

@@ -80,7 +80,104 @@ std::int64_t weigh(HeldInput& input, std::size_t start, const WireLayout& layout
   return points + (full ? kFull : 0);
 }
 
+// What a whole plausible value is worth in a reading (resyncByReading()), against a byte in
+// none that costs one; chosen by the recovery figures of generated captures.
+constexpr std::int64_t kValueWorth = 64;
+
+// The best reading of the held bytes from the first: its pieces that start within
+// kReadingSure bytes, at held offsets.
+std::vector<ReadingPiece> readWindow(HeldInput& input, const WireLayout& layout,
+                                     std::uint64_t max_length, Walk& walk,
+                                     PlausibleTexts& texts) {
+  input.hold(kReadingWindow + kReadingTail);
+  const std::size_t held = std::min(input.size(), kReadingWindow + kReadingTail);
+  const std::size_t window = std::min(held, kReadingWindow);
+  const unsigned char* data = input.data();
+  texts.build(data, held);
+  // score[i]: the most the bytes from i to the window's end are worth; ends[i]: where the
+  // value the best from i starts with ends, or 0 where it starts with a byte in none.
+  std::vector<std::int64_t> score(window + 1, 0);
+  std::vector<std::size_t> ends(window + 1, 0);
+  // A value whose presence bytes are not all 00 or 01 is read as one where it comes in
+  // turn, but the reading does not start at it.
+  std::vector<bool> canonical(window + 1, false);
+  for (std::size_t i = window; i-- > 0;) {
+    score[i] = score[i + 1] - 1;
+    walkValue(layout, data + i, held - i, max_length, walk);
+    std::int64_t taken = 0;
+    std::size_t end = 0;
+    // A value that is not plausible is no piece of a reading: where one is whole, it is bytes
+    // that only look like a value far more often than a value a program sent. One whose
+    // presence bytes are not all 00 or 01 is seldom one a program sent either: it is worth
+    // one more than its bytes in none, read only where nothing else explains them.
+    if ((walk.status == RegionStatus::ok || walk.status == RegionStatus::not_canonical) &&
+        plausible(layout, walk, data + i, &texts)) {
+      end = i + static_cast<std::size_t>(walk.consumed);
+      const auto size = static_cast<std::int64_t>(walk.consumed);
+      taken = (walk.status == RegionStatus::ok ? kValueWorth : 1 - size) +
+              (end <= window ? score[end] : 0);
+    }
+    if (end != 0 && taken > score[i]) {
+      score[i] = taken;
+      ends[i] = end;
+      canonical[i] = walk.status == RegionStatus::ok;
+    }
+  }
+  std::vector<ReadingPiece> pieces;
+  for (std::size_t i = 0; i < window && i < kReadingSure;) {
+    if (ends[i] != 0) {
+      pieces.push_back({i, ends[i] - i, true, canonical[i]});
+      i = ends[i];
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < window && ends[i] == 0) {
+      ++i;
+    }
+    pieces.push_back({start, i - start, false, false});
+  }
+  return pieces;
+}
+
 }  // namespace
+
+std::vector<ReadingPiece> resyncByReading(HeldInput& input, const WireLayout& layout,
+                                          std::uint64_t max_length, std::size_t run,
+                                          std::size_t look_back, bool& before_kept) {
+  Walk walk;
+  PlausibleTexts texts;
+  std::vector<ReadingPiece> pieces = readWindow(input, layout, max_length, walk, texts);
+  before_kept = look_back != 0 && !pieces.empty() && pieces[0].value &&
+                pieces[0].size == look_back;
+  std::size_t first = before_kept ? 1 : 0;
+  while (first < pieces.size() && !pieces[first].canonical) {
+    ++first;
+  }
+  if (first == pieces.size()) {
+    // No value among the sure pieces: past them, the first place to go on that resync()
+    // finds, however far, and reading goes on there.
+    if (pieces.empty()) {
+      input.drop(input.size());
+      return {};
+    }
+    input.drop(static_cast<std::size_t>(pieces.back().offset + pieces.back().size - 1));
+    resync(input, layout, max_length, run, 0);
+    return {};
+  }
+  // Bytes in none at the end of the sure pieces may be the start of a value longer than the
+  // bytes looked at: reading goes on there as it does anywhere.
+  while (!pieces.back().value) {
+    pieces.pop_back();
+  }
+  const std::uint64_t base = input.base();
+  std::vector<ReadingPiece> sure(pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                                 pieces.end());
+  for (ReadingPiece& piece : sure) {
+    piece.offset += base;
+  }
+  input.drop(static_cast<std::size_t>(sure.front().offset - base));
+  return sure;
+}
 
 std::size_t swallowed(const unsigned char* data, std::size_t end, const WireLayout& layout,
                       std::uint64_t max_length, Walk& walk) {

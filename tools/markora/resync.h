@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace markora_tool {
 
@@ -19,7 +20,8 @@ inline std::size_t resyncRun(std::uint64_t asked) {
   return static_cast<std::size_t>(asked < kLongestResyncRun ? asked : kLongestResyncRun);
 }
 
-// Drops input's first byte, then each byte after it until the held bytes start at a candidate
+// Where a reading past damage (resyncByReading()) holds no value: drops input's first byte,
+// then each byte after it until the held bytes start at a candidate
 // that holds; drops everything when none does. The first look_back bytes are those of the
 // value printed before the damaged one, which damage that shortened it makes reach into the
 // values after it; a candidate among them needs its whole run.
@@ -34,6 +36,39 @@ inline std::size_t resyncRun(std::uint64_t asked) {
 // wire form has no framing, and bytes may still look like values.
 void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length,
             std::size_t run, std::size_t look_back);
+
+// A piece of a reading of the input as whole values and bytes in none, at an input offset.
+struct ReadingPiece {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  bool value = false;      // a whole value, or bytes in none
+  bool canonical = false;  // a value whose presence bytes are all 00 or 01
+};
+
+// The bytes a reading weighs, from the first held on; the values in it may reach this many
+// bytes past them.
+constexpr std::size_t kReadingWindow = 4096;
+constexpr std::size_t kReadingTail = 2048;
+// The pieces of a reading that start within this many bytes are taken: those further on
+// are weighed with too little of what follows them.
+constexpr std::size_t kReadingSure = 2048;
+
+// Where decoding goes on past damage: the best reading of the held bytes, from the first on,
+// as whole values that are plausible (plausible()), each worth 64 (one more than its bytes
+// in none where a presence byte is neither 00 nor 01), and bytes in none, each costing one; a
+// dynamic programme over each offset of kReadingWindow bytes. The held bytes start with the
+// look_back bytes of the value printed before the damage (0 for none); before_kept says whether
+// the reading keeps that value. Drops the held bytes up to the reading's first canonical value
+// after it, and returns the pieces from it on that start within kReadingSure bytes, up to the
+// last value among them: the reader reads those values in turn and tells those bytes in none as
+// damage. Where the reading holds no value there, resync() finds where to go on from the end of
+// them, and none are returned. Each reading walks each byte of its window once and the next
+// starts past its last value, so that two in turn pass at least kReadingSure bytes: the cost
+// stays linear. A heuristic: the wire form has no framing,
+// and bytes may still look like values.
+std::vector<ReadingPiece> resyncByReading(HeldInput& input, const WireLayout& layout,
+                                          std::uint64_t max_length, std::size_t run,
+                                          std::size_t look_back, bool& before_kept);
 
 // Where the values that the value of end bytes at data has swallowed begin, or end when it
 // has swallowed none: the first value of the best reading of the bytes after data[0] as

@@ -98,12 +98,34 @@ void walkValue(const WireLayout& layout, const unsigned char* data, std::size_t 
   walk.at_least = at;
 }
 
-bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* data) {
-  return implausibleRegion(layout, walk, data) == nullptr;
+void PlausibleTexts::build(const unsigned char* data, std::size_t size) {
+  data_ = data;
+  reach_.resize(size + 1);
+  reach_[size] = size;
+  const std::string_view all(reinterpret_cast<const char*>(data), size);
+  for (std::size_t at = size; at-- > 0;) {
+    char32_t code_point = 0;
+    const std::size_t length = utf8SequenceAt(all, at, code_point);
+    reach_[at] = length != 0 && !isControlCharacter(code_point) ? reach_[at + length] : at;
+  }
+}
+
+bool PlausibleTexts::holds(const unsigned char* text, std::size_t size) const {
+  const auto from = static_cast<std::size_t>(text - data_);
+  const std::size_t to = from + size;
+  const std::size_t reach = reach_[from];
+  // The sequences from `from` hold up to reach; `to` ends one of them unless it falls on a
+  // continuation byte, which no sequence starts with.
+  return size == 0 || reach == to || (reach > to && (data_[to] & 0xC0) != 0x80);
+}
+
+bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* data,
+               const PlausibleTexts* texts) {
+  return implausibleRegion(layout, walk, data, texts) == nullptr;
 }
 
 const Region* implausibleRegion(const WireLayout& layout, const Walk& walk,
-                                const unsigned char* data) {
+                                const unsigned char* data, const PlausibleTexts* texts) {
   for (const Region& region : walk.regions) {
     const WireItem& item = layout[region.item];
     const unsigned char* bytes = data + region.offset;
@@ -123,6 +145,12 @@ const Region* implausibleRegion(const WireLayout& layout, const Walk& walk,
         break;
       }
       case catalog::WireKind::string: {
+        if (texts != nullptr) {
+          if (!texts->holds(bytes + 4, static_cast<std::size_t>(region.length - 4))) {
+            return &region;
+          }
+          break;
+        }
         const std::string_view text(reinterpret_cast<const char*>(bytes) + 4,
                                     static_cast<std::size_t>(region.length - 4));
         for (std::size_t at = 0; at < text.size();) {

@@ -81,14 +81,31 @@ const WireLayout& layoutOf();
 void walkValue(const WireLayout& layout, const unsigned char* data, std::size_t size,
                std::uint64_t max_length, Walk& walk);
 
+// Which stretches of some bytes are plausible texts (UTF-8 without control characters), each
+// answered in constant time once built over the bytes in linear time: the values that a
+// resync weighs at every offset may each hold a long text.
+class PlausibleTexts {
+ public:
+  void build(const unsigned char* data, std::size_t size);
+  // Whether the size bytes at text, within those built over, are plausible text.
+  bool holds(const unsigned char* text, std::size_t size) const;
+
+ private:
+  const unsigned char* data_ = nullptr;
+  // Where the UTF-8 sequences that follow each other from each offset first fail.
+  std::vector<std::size_t> reach_;
+};
+
 // Whether a whole value, walked at data, looks like one a program sends: its enumerations name
 // enumerators, its texts are UTF-8 without control characters, its doubles are finite and of
 // ordinary size (0, or between 1e-6 and 1e9 either way). Only where to go on past damage is
-// chosen by it, never what a value is.
-bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* data);
+// chosen by it, never what a value is. texts, where given, holds the value's bytes.
+bool plausible(const WireLayout& layout, const Walk& walk, const unsigned char* data,
+               const PlausibleTexts* texts = nullptr);
 // The first region of the walk that is not plausible so, or nullptr.
 const Region* implausibleRegion(const WireLayout& layout, const Walk& walk,
-                                const unsigned char* data);
+                                const unsigned char* data,
+                                const PlausibleTexts* texts = nullptr);
 
 // "needs 8 bytes, 4 are left"; "says 1000 bytes, 3 are left after it"; "says 2147483647
 // bytes, beyond --max-length 67108864": what the region needed and what was there.
