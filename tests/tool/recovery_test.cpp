@@ -103,9 +103,9 @@ TEST_P(Recovery, FindsTheWholeValuesPastDamageAndFewBogusOnes) {
 const RecoveryCase kRecoveryCases[] = {
     {"short", CaptureSet::short_exchange, 2000, 99.5, 0.9},
     {"long", CaptureSet::long_capture, 200, 99.95, 0.05},
-    {"every_third", CaptureSet::every_third, 100, 99.0, 3.1},
-    {"every_second", CaptureSet::every_second, 100, 98.5, 5.7},
-    {"length_prefix", CaptureSet::length_prefix, 100, 99.9, 0.25},
+    {"every_third", CaptureSet::every_third, 100, 99.0, 1.2},
+    {"every_second", CaptureSet::every_second, 100, 98.5, 2.0},
+    {"length_prefix", CaptureSet::length_prefix, 100, 99.9, 0.15},
     {"two_types", CaptureSet::two_types, 200, 98.0, 0.4},
 };
 

@@ -110,6 +110,21 @@ Bytes longPrefix(int number) {
                                          std::string(70000, 'a'), "", "Serif", std::nullopt));
 }
 
+// 62 bytes: text "Total", a box, two enumerations, font "Serif" (its length prefix at 49)
+// and its size.
+Bytes label(int font_size = 12) {
+  return wireForm(mk::TextParams("Total", mk::Box(10, 20, 110, 32), mk::VERTICALALIGNMENT_TOP,
+                                 mk::HORIZONTALALIGNMENT_LEFT, "Serif", font_size));
+}
+
+// label() whose font's length prefix says 4: it reads as a whole value of 61 bytes, font
+// "Seri" and size 66 0C 00 00, and its last byte is in none.
+Bytes shortenedFont() {
+  Bytes bytes = label();
+  bytes[49] = 4;
+  return bytes;
+}
+
 // Damage at 0, three values, the first 8 bytes of a fourth, and two more.
 const Bytes kCutShortInAReading = join({{0xFF, 0xFF, 0xFF},
                                         wireForm(settings(1)),
@@ -215,6 +230,35 @@ const ResyncCase kResyncCases[] = {
      "PageNumberSettings",
      {"35+32", "67+32"},
      "2 values decoded, 99 bytes read, 1 damaged range: 0 to 34 (35 bytes)"},
+    // A value whose font's length prefix was made one smaller reads whole, one byte short of
+    // the value after it; were the prefix one more, it would read as a plausible value up to
+    // that one. Inside a reading it is no value: its bytes are damage.
+    {"length_prefix_made_smaller_inside_a_reading",
+     join({{0xFF, 0xFF, 0xFF}, label(), shortenedFont(), label(), label()}),
+     "TextParams",
+     {"3+62", "127+62", "189+62"},
+     "3 values decoded, 251 bytes read, 2 damaged ranges: 0 to 2 (3 bytes), 65 to 126 (62 "
+     "bytes)"},
+    // Read in turn, it is taken back by the damage after it.
+    {"length_prefix_made_smaller_taken_back",
+     join({label(), shortenedFont(), label(), label()}),
+     "TextParams",
+     {"0+62", "124+62", "186+62"},
+     "3 values decoded, 248 bytes read, 1 damaged range: 62 to 123 (62 bytes)"},
+    // A byte after a whole value, which one more byte of its font would not make plausible
+    // (the font would end in 0C): the value stays.
+    {"one_byte_after_a_whole_value",
+     join({label(), {0x00}, label(), label()}),
+     "TextParams",
+     {"0+62", "63+62", "125+62"},
+     "3 values decoded, 187 bytes read, 1 damaged range: 62 to 62 (1 byte)"},
+    // One more byte of its font, a font size of 65, makes "SerifA": but no value follows that
+    // byte, and the value stays.
+    {"one_byte_after_a_whole_value_and_no_value_after_it",
+     join({label(65), {0x00, 0xFF, 0xFF}, label(), label()}),
+     "TextParams",
+     {"0+62", "65+62", "127+62"},
+     "3 values decoded, 189 bytes read, 1 damaged range: 62 to 64 (3 bytes)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Resync, testing::ValuesIn(kResyncCases),
@@ -479,5 +523,47 @@ TEST(Resync, GivesWayTwice) {
   markora_tool::resync(input, kText, 1024, 3, 0);
   EXPECT_EQ(input.base(), 1 + 4 + 4U);
 }
+
+// A value of a string, an int and an optional int, m absent: "abc", n 32 and 00, then a byte
+// and the same value twice. One more byte of "abc" makes "abc " (n's first byte), and what
+// follows reads from n's other bytes on: an n of 0 and the presence byte read from the byte
+// after the value. Where it is 00, that reading ends where the next value starts, as a value
+// whose length prefix was made smaller would: the reading starts past it. Where it is 01, m is
+// read from the next value's bytes, and ends past its start: the value is kept.
+struct ShortenedCase {
+  const char* name;
+  unsigned char after;
+  std::uint64_t reading_starts;
+};
+
+void PrintTo(const ShortenedCase& tested, std::ostream* out) { *out << tested.name; }
+
+class Shortened : public testing::TestWithParam<ShortenedCase> {};
+
+TEST_P(Shortened, IsAValueEndingWhereTheNextStarts) {
+  const markora_tool::WireLayout layout{{"a", markora_catalog::WireKind::string, 0},
+                                        {"n", markora_catalog::WireKind::integer, 0},
+                                        {"m presence", markora_catalog::WireKind::optional, 1},
+                                        {"m", markora_catalog::WireKind::integer, 0}};
+  const Bytes value = join({text("abc"), littleEndian32(32), {0x00}});
+  const Bytes bytes = join({value, {GetParam().after}, value, value});
+  markora_tool_test::BytesSource source(bytes);
+  markora_tool::HeldInput input(source);
+  markora_tool::ValueBefore before = markora_tool::ValueBefore::kept;
+  const std::vector<markora_tool::ReadingPiece> pieces =
+      markora_tool::resyncByReading(input, layout, 1 << 20, 3, 0, before);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_EQ(pieces.front().offset, GetParam().reading_starts);
+}
+
+const ShortenedCase kShortenedCases[] = {
+    {"ends_where_the_next_value_starts", 0x00, 13},
+    {"ends_past_it", 0x01, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, Shortened, testing::ValuesIn(kShortenedCases),
+                         [](const testing::TestParamInfo<ShortenedCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
 
 }  // namespace

@@ -242,7 +242,7 @@ const CaptureItem* CaptureReader::damaged() {
   const std::uint64_t before = input_.base();
   passed_.clear();
   input_.recordDropped(options_.range_bytes ? &passed_ : nullptr);
-  bool before_kept = true;
+  ValueBefore value_before = ValueBefore::kept;
   if (in_none) {
     const ReadingPiece none = reading_.front();
     reading_.pop_front();
@@ -256,16 +256,19 @@ const CaptureItem* CaptureReader::damaged() {
       kept_ = 0;
     }
     const std::vector<ReadingPiece> found = resyncByReading(
-        input_, layout_, options_.max_length, options_.resync_run, kept_, before_kept);
+        input_, layout_, options_.max_length, options_.resync_run, kept_, value_before);
     reading_.assign(found.begin(), found.end());
-    before_kept = before_kept || kept_ == 0;
+    value_before = kept_ == 0 ? ValueBefore::kept : value_before;
   }
   input_.recordDropped(nullptr);
   kept_ = 0;
   last_read_ = false;
   const std::uint64_t resumed = input_.base();
-  // The value before is taken back only where the reading goes on inside it.
-  const std::uint64_t from = before_kept || resumed >= offset ? offset : before;
+  // The value before is taken back where the reading goes on inside it, or finds its length
+  // prefix made smaller.
+  const bool kept = value_before == ValueBefore::kept ||
+                    (resumed >= offset && value_before != ValueBefore::shortened);
+  const std::uint64_t from = kept ? offset : before;
   item_.takes_back = from < offset;
   if (item_.takes_back) {
     // Not counted, and the next value takes its number, as if the damage started there.

@@ -110,8 +110,9 @@ const Option kKeepGoing{
     "past damage, go on at the best reading of the next 4096 bytes, from inside the value "
     "before the damage, as whole canonical values (presence bytes 00 or 01, lengths within "
     "--max-length) that are plausible (enumerators named, texts without controls, doubles of "
-    "ordinary size), each worth 64, and bytes in none, each costing 1; its values are read in "
-    "turn and its bytes in none are damage (a heuristic: the wire form has no framing, and a "
+    "ordinary size), each worth 64, and bytes in none, each costing 1 (a value that would read "
+    "as one up to the reading's next value, were a length prefix 1 to 3 more, is none of "
+    "them); its values are read in turn and its bytes in none are damage (a heuristic: the wire form has no framing, and a "
     "Box or enumeration capture shows no shift at all); a value of 256 bytes or more whose "
     "first 512 read better as whole values is damage, and decoding goes on at them; a summary "
     "ends on standard error"};

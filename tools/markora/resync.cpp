@@ -84,11 +84,44 @@ std::int64_t weigh(HeldInput& input, std::size_t start, const WireLayout& layout
 // none that costs one; chosen by the recovery figures of generated captures.
 constexpr std::int64_t kValueWorth = 64;
 
+// The most bytes by which a length prefix made smaller is looked for (shortenedPrefix()): fewer
+// than an int's, which no damaged value leaves as its remains between two whole ones as often.
+constexpr std::size_t kShortenedBy = 3;
+
+// Whether the value walked at data, were one of its length prefixes by more, would read as a
+// plausible whole value that ends by bytes later. A value whose prefix was made smaller reads
+// so: whole, the bytes of its later fields shifted into its string, and by bytes in none before
+// the value after it.
+bool shortenedPrefix(const WireLayout& layout, const Walk& walk, const unsigned char* data,
+                     std::size_t held, std::size_t by, std::uint64_t max_length,
+                     const PlausibleTexts& texts, Walk& rest) {
+  for (const Region& region : walk.regions) {
+    if (layout[region.item].kind != catalog::WireKind::string) {
+      continue;
+    }
+    const std::uint64_t says = region.says + by;
+    const std::uint64_t after = region.offset + 4 + says;
+    if (says > max_length || after > held ||
+        !texts.holds(data + region.offset + 4, static_cast<std::size_t>(says))) {
+      continue;
+    }
+    walkValue(layout, data + after, static_cast<std::size_t>(held - after), max_length, rest,
+              region.item + 1);
+    if (rest.status == RegionStatus::ok && after + rest.consumed == walk.consumed + by &&
+        plausible(layout, rest, data + after, &texts)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The best reading of the held bytes from the first: its pieces that start within
-// kReadingSure bytes, at held offsets.
+// kReadingSure bytes, at held offsets. first_shortened: whether the value at the first byte
+// is no piece of it for shortenedPrefix().
 std::vector<ReadingPiece> readWindow(HeldInput& input, const WireLayout& layout,
-                                     std::uint64_t max_length, Walk& walk,
-                                     PlausibleTexts& texts) {
+                                     std::uint64_t max_length, Walk& walk, PlausibleTexts& texts,
+                                     bool& first_shortened) {
+  Walk rest;
   input.hold(kReadingWindow + kReadingTail);
   const std::size_t held = std::min(input.size(), kReadingWindow + kReadingTail);
   const std::size_t window = std::min(held, kReadingWindow);
@@ -113,6 +146,18 @@ std::vector<ReadingPiece> readWindow(HeldInput& input, const WireLayout& layout,
     if ((walk.status == RegionStatus::ok || walk.status == RegionStatus::not_canonical) &&
         plausible(layout, walk, data + i, &texts)) {
       end = i + static_cast<std::size_t>(walk.consumed);
+      // One that would read as a value up to the value the best reading has next, were one
+      // of its length prefixes a few more, is far more often one whose prefix was made smaller
+      // than a whole one: no piece of a reading either.
+      bool shortened = false;
+      for (std::size_t by = 1; by <= kShortenedBy && end + by <= window && !shortened; ++by) {
+        shortened = ends[end + by] != 0 && shortenedPrefix(layout, walk, data + i, held - i, by,
+                                                           max_length, texts, rest);
+      }
+      if (shortened) {
+        first_shortened = first_shortened || i == 0;
+        continue;
+      }
       const auto size = static_cast<std::int64_t>(walk.consumed);
       taken = (walk.status == RegionStatus::ok ? kValueWorth : 1 - size) +
               (end <= window ? score[end] : 0);
@@ -143,13 +188,18 @@ std::vector<ReadingPiece> readWindow(HeldInput& input, const WireLayout& layout,
 
 std::vector<ReadingPiece> resyncByReading(HeldInput& input, const WireLayout& layout,
                                           std::uint64_t max_length, std::size_t run,
-                                          std::size_t look_back, bool& before_kept) {
+                                          std::size_t look_back, ValueBefore& before) {
   Walk walk;
   PlausibleTexts texts;
-  std::vector<ReadingPiece> pieces = readWindow(input, layout, max_length, walk, texts);
-  before_kept = look_back != 0 && !pieces.empty() && pieces[0].value &&
-                pieces[0].size == look_back;
-  std::size_t first = before_kept ? 1 : 0;
+  bool first_shortened = false;
+  std::vector<ReadingPiece> pieces =
+      readWindow(input, layout, max_length, walk, texts, first_shortened);
+  const bool kept = look_back != 0 && !pieces.empty() && pieces[0].value &&
+                    pieces[0].size == look_back;
+  before = kept                                ? ValueBefore::kept
+           : look_back != 0 && first_shortened ? ValueBefore::shortened
+                                               : ValueBefore::passed;
+  std::size_t first = kept ? 1 : 0;
   while (first < pieces.size() && !pieces[first].canonical) {
     ++first;
   }

@@ -45,6 +45,13 @@ struct ReadingPiece {
   bool canonical = false;  // a value whose presence bytes are all 00 or 01
 };
 
+// What a reading past damage makes of the value printed before the damage.
+enum class ValueBefore {
+  kept,       // the reading starts with it
+  passed,     // the reading holds no place for it
+  shortened,  // it reads as a value whose length prefix was made smaller: it is damage too
+};
+
 // The bytes a reading weighs, from the first held on; the values in it may reach this many
 // bytes past them.
 constexpr std::size_t kReadingWindow = 4096;
@@ -56,19 +63,21 @@ constexpr std::size_t kReadingSure = 2048;
 // Where decoding goes on past damage: the best reading of the held bytes, from the first on,
 // as whole values that are plausible (plausible()), each worth 64 (one more than its bytes
 // in none where a presence byte is neither 00 nor 01), and bytes in none, each costing one; a
-// dynamic programme over each offset of kReadingWindow bytes. The held bytes start with the
-// look_back bytes of the value printed before the damage (0 for none); before_kept says whether
-// the reading keeps that value. Drops the held bytes up to the reading's first canonical value
-// after it, and returns the pieces from it on that start within kReadingSure bytes, up to the
-// last value among them: the reader reads those values in turn and tells those bytes in none as
-// damage. Where the reading holds no value there, resync() finds where to go on from the end of
-// them, and none are returned. Each reading walks each byte of its window once and the next
-// starts past its last value, so that two in turn pass at least kReadingSure bytes: the cost
-// stays linear. A heuristic: the wire form has no framing,
-// and bytes may still look like values.
+// dynamic programme over each offset of kReadingWindow bytes. A value that would read as a
+// plausible whole one ending where the reading's next value starts, 1 to 3 bytes after it,
+// were one of its length prefixes that many more, is no piece of it: a prefix made smaller
+// leaves such a value. The held bytes start with the look_back bytes of the value printed
+// before the damage (0 for none); before says what the reading makes of that value. Drops the
+// held bytes up to the reading's first canonical value after it, and returns the pieces from it
+// on that start within kReadingSure bytes, up to the last value among them: the reader reads
+// those values in turn and tells those bytes in none as damage. Where the reading holds no
+// value there, resync() finds where to go on from the end of them, and none are returned. Each
+// reading walks each byte of its window once and the next starts past its last value, so that
+// two in turn pass at least kReadingSure bytes: the cost stays linear. A heuristic: the wire
+// form has no framing, and bytes may still look like values.
 std::vector<ReadingPiece> resyncByReading(HeldInput& input, const WireLayout& layout,
                                           std::uint64_t max_length, std::size_t run,
-                                          std::size_t look_back, bool& before_kept);
+                                          std::size_t look_back, ValueBefore& before);
 
 // Where the values that the value of end bytes at data has swallowed begin, or end when it
 // has swallowed none: the first value of the best reading of the bytes after data[0] as

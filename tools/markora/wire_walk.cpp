@@ -50,13 +50,13 @@ const char* statusName(RegionStatus status) {
 }
 
 void walkValue(const WireLayout& layout, const unsigned char* data, std::size_t size,
-               std::uint64_t max_length, Walk& walk) {
+               std::uint64_t max_length, Walk& walk, std::size_t first_item) {
   walk.status = RegionStatus::ok;
   walk.regions.clear();
   walk.at_least = 0;
   walk.bad = 0;
   std::uint64_t at = 0;
-  for (std::size_t i = 0; i < layout.size(); ++i) {
+  for (std::size_t i = first_item; i < layout.size(); ++i) {
     const WireItem& item = layout[i];
     const std::uint64_t left = size - at;
     Region region{i, at, 0, RegionStatus::ok, smallest(item.kind), 0, false};

@@ -78,8 +78,9 @@ const WireLayout& layoutOf();
 
 // Walks one value of the layout from the first of size bytes at data, into walk (its storage
 // reused). Stops at the first truncated or bad_length item; a not_canonical one goes on.
+// From the item first_item on, where the bytes hold only the rest of a value.
 void walkValue(const WireLayout& layout, const unsigned char* data, std::size_t size,
-               std::uint64_t max_length, Walk& walk);
+               std::uint64_t max_length, Walk& walk, std::size_t first_item = 0);
 
 // Which stretches of some bytes are plausible texts (UTF-8 without control characters), each
 // answered in constant time once built over the bytes in linear time: the values that a
