@@ -112,10 +112,10 @@ const Option kKeepGoing{
     "--max-length) that are plausible (enumerators named, texts without controls, doubles of "
     "ordinary size), each worth 64, and bytes in none, each costing 1 (a value that would read "
     "as one up to the reading's next value, were a length prefix 1 to 3 more, is none of "
-    "them); its values are read in turn and its bytes in none are damage (a heuristic: the wire form has no framing, and a "
-    "Box or enumeration capture shows no shift at all); a value of 256 bytes or more whose "
-    "first 512 read better as whole values is damage, and decoding goes on at them; a summary "
-    "ends on standard error"};
+    "them); its values are read in turn and its bytes in none are damage (a heuristic: the "
+    "wire form has no framing, and a Box or enumeration capture shows no shift at all); a "
+    "value of 256 bytes or more whose first 512 read better as whole values is damage, and "
+    "decoding goes on at them; a summary ends on standard error"};
 const Option kContext{"--context", "N",
                       "print N values the same in both around each difference (default 0)"};
 const Option kDiffJson{"--json", "",
