@@ -520,7 +520,7 @@ TEST(Resync, GivesWayTwice) {
   markora_tool_test::BytesSource source(bytes);
   markora_tool::HeldInput input(source);
   ASSERT_TRUE(input.hold(1));  // the damaged value's first byte, as the reader holds it
-  markora_tool::resync(input, kText, 1024, 3, 0);
+  markora_tool::resync(input, kText, 1024, 3);
   EXPECT_EQ(input.base(), 1 + 4 + 4U);
 }
 

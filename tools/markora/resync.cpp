@@ -37,9 +37,9 @@ constexpr std::size_t kSwallowedWindow = 512;
 // What a candidate at held offset start is worth: the whole canonical values it runs through,
 // each plausible one kPlausible and each other kImplausible, kFull more where the run is full
 // (run values after the first) or meets the end of the input; kNone where no whole canonical
-// value starts there, or where full is needed and the run is not. Reads what it needs.
+// value starts there. Reads what it needs.
 std::int64_t weigh(HeldInput& input, std::size_t start, const WireLayout& layout,
-                   std::uint64_t max_length, std::size_t run, bool need_full, Walk& walk,
+                   std::uint64_t max_length, std::size_t run, Walk& walk,
                    std::uint64_t& first_size) {
   std::uint64_t at = start;
   std::uint64_t window = 0;  // the run's values end by this
@@ -74,7 +74,7 @@ std::int64_t weigh(HeldInput& input, std::size_t start, const WireLayout& layout
     }
     full = ++values == run + 1;
   }
-  if (values == 0 || (need_full && !full)) {
+  if (values == 0) {
     return kNone;
   }
   return points + (full ? kFull : 0);
@@ -211,7 +211,7 @@ std::vector<ReadingPiece> resyncByReading(HeldInput& input, const WireLayout& la
       return {};
     }
     input.drop(static_cast<std::size_t>(pieces.back().offset + pieces.back().size - 1));
-    resync(input, layout, max_length, run, 0);
+    resync(input, layout, max_length, run);
     return {};
   }
   // Bytes in none at the end of the sure pieces may be the start of a value longer than the
@@ -264,11 +264,10 @@ std::size_t swallowed(const unsigned char* data, std::size_t end, const WireLayo
 }
 
 void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length,
-            std::size_t run, std::size_t look_back) {
+            std::size_t run) {
   Walk walk;
   input.drop(1);
   run = std::min(run, kLongestResyncRun);
-  std::size_t passed = 1;  // bytes of the held input passed, from the damage's first
   std::size_t best = 0;
   std::int64_t best_worth = kNone;
   std::uint64_t best_end = 0;  // where the best candidate's first value ends
@@ -285,12 +284,10 @@ void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length
     }
     if (best_worth == kNone && at >= kPassedPiece) {
       input.drop(at);
-      passed += at;
       at = 0;
     }
     std::uint64_t first_size = 0;
-    const std::int64_t worth =
-        weigh(input, at, layout, max_length, run, passed + at < look_back, walk, first_size);
+    const std::int64_t worth = weigh(input, at, layout, max_length, run, walk, first_size);
     // A candidate past the first value of the best may be that value's run, which goes on
     // after it: it must be worth clearly more.
     const std::int64_t beat =

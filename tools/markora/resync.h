@@ -21,21 +21,18 @@ inline std::size_t resyncRun(std::uint64_t asked) {
 }
 
 // Where a reading past damage (resyncByReading()) holds no value: drops input's first byte,
-// then each byte after it until the held bytes start at a candidate
-// that holds; drops everything when none does. The first look_back bytes are those of the
-// value printed before the damaged one, which damage that shortened it makes reach into the
-// values after it; a candidate among them needs its whole run.
+// then each byte after it until the held bytes start at a candidate that holds; drops
+// everything when none does.
 //
 // The rule: a candidate is the first offset where a whole value starts whose walk is
 // canonical (presence bytes 00 or 01, every length within max_length), followed by `run` more
 // such values, or by such values up to the end of the input. The run's values lie within
 // 64 KiB of the candidate's first value's end, which bounds what is held and what a candidate
-// costs, whatever run is. A candidate whose
-// first value holds a better reading of its bytes as values (swallowed()) gives way to the
-// first of them. It is a heuristic: the
-// wire form has no framing, and bytes may still look like values.
+// costs, whatever run is. A candidate whose first value holds a better reading of its bytes as
+// values (swallowed()) gives way to the first of them. It is a heuristic: the wire form has no
+// framing, and bytes may still look like values.
 void resync(HeldInput& input, const WireLayout& layout, std::uint64_t max_length,
-            std::size_t run, std::size_t look_back);
+            std::size_t run);
 
 // A piece of a reading of the input as whole values and bytes in none, at an input offset.
 struct ReadingPiece {
