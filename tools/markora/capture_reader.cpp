@@ -276,9 +276,13 @@ const CaptureItem* CaptureReader::damaged() {
     summary_.noncanonical -= last_noncanonical_;
     summary_.suspect -= last_suspect_ ? 1 : 0;
   }
+  item_.bytes = options_.range_bytes ? passed_.data() + (from - before) : nullptr;
+  return tellRange(from, resumed);
+}
+
+const CaptureItem* CaptureReader::tellRange(std::uint64_t from, std::uint64_t resumed) {
   item_.offset = from;
   item_.size = resumed - from;
-  item_.bytes = options_.range_bytes ? passed_.data() + (from - before) : nullptr;
   item_.stops = false;
   item_.damage.size = item_.size;
   summary_.damaged.push_back(DamagedRange{from, item_.size});
@@ -297,9 +301,8 @@ const CaptureItem* CaptureReader::swallowing(Region& string, std::size_t later) 
   item_.kind = CaptureItem::Kind::damaged;
   item_.value = nullptr;
   item_.suspect.clear();
-  Damage& damage = item_.damage;
-  damage = swallowingOf(string, layout_[string.item].path, type_.name, summary_.values + 1,
-                        offset, later);
+  item_.damage = swallowingOf(string, layout_[string.item].path, type_.name, summary_.values + 1,
+                              offset, later);
   // Told as a corrupt length prefix is: the walk up to the prefix's own four bytes.
   walk_.status = string.status = RegionStatus::bad_length;
   string.length = 4;
@@ -313,18 +316,11 @@ const CaptureItem* CaptureReader::swallowing(Region& string, std::size_t later) 
   item_.walked_size = walked_.size();
   passed_.assign(first, first + (options_.range_bytes ? later : 0));
   item_.bytes = options_.range_bytes ? passed_.data() : nullptr;
-  item_.offset = offset;
-  item_.size = later;
-  item_.takes_back = item_.stops = false;
-  summary_.damaged.push_back(DamagedRange{offset, later});
-  summary_.bytes = offset + later;
-  item_.range = noValueIn(offset, later) + ", decoding goes on at offset " +
-                std::to_string(offset + later);
-  item_.told = damage.message + "; " + item_.range;
+  item_.takes_back = false;
   // The value before is forgotten with the range: reading goes on at the values swallowed.
   drop_ = kept_ + later;
   kept_ = 0;
-  return &item_;
+  return tellRange(offset, offset + later);
 }
 
 const CaptureItem* CaptureReader::rest() {

@@ -140,6 +140,8 @@ class CaptureReader {
   const CaptureItem* damaged();
   // A whole value whose string swallowed whole values from later on, told as damage.
   const CaptureItem* swallowing(Region& string, std::size_t later);
+  // The damaged range yielded last, from `from` to where reading goes on: counted and told.
+  const CaptureItem* tellRange(std::uint64_t from, std::uint64_t resumed);
   const CaptureItem* rest();
 
   const CaptureType& type_;
